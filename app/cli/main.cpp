@@ -1,0 +1,62 @@
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/cli/commands.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: vidquill-cli COMMAND [options] ...\n"
+    "\n"
+    "commands:\n"
+    "  resolve [URL ...]      print the video address of each share page\n"
+    "  fetch [options] URL    make one request and print what the server answered\n"
+    "\n"
+    "vidquill-cli COMMAND --help describes a command.\n";
+
+int Dispatch(const std::vector<std::string>& args) {
+  if (args.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  const std::string_view command = args[0];
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  if (command == "fetch") return vq::cli::RunFetch(rest);
+  if (command == "resolve") return vq::cli::RunResolve(rest);
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (command == "--version") {
+    std::puts("vidquill-cli " VQ_VERSION);
+    return 0;
+  }
+  std::fprintf(stderr, "vidquill-cli: unknown command '%s'\n%s", args[0].c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
+#if defined(_WIN32)
+#include <windows.h>
+
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string arg(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+    if (size > 1) WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, arg.data(), size, nullptr, nullptr);
+    args.push_back(std::move(arg));
+  }
+  return Dispatch(args);
+}
+#else
+#include <clocale>
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  return Dispatch(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

@@ -1,0 +1,21 @@
+# Debian packages by what needs them; sourced by ./test and ./run.
+VQ_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+  libcurl4-openssl-dev libssl-dev qt6-base-dev libgl-dev"
+VQ_TEST_PACKAGES="openssl ca-certificates curl time xvfb xauth valgrind fonts-wqy-microhei"
+VQ_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix googletest wine wine64"
+VQ_FUZZ_PACKAGES="clang libclang-rt-14-dev"
+
+# Installs whichever of the named packages are missing, without asking.
+vq_ensure_packages() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -q </dev/null
+  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null
+}

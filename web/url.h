@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "text/text_value.h"
+
+namespace vq {
+
+// Host field of an address in lower case (no scheme: taken as http); cut at its first ":"
+// unless keepPort. Only "/" ends the field.
+TextValue UrlHost(std::string_view address, bool keepPort = false);
+// The number after the last ":" of the host field, else 443 for an https address, else 80.
+std::int32_t UrlPort(std::string_view address);
+// From the first "/" after the host to the end, in the address's own case; "/" when none.
+TextValue UrlPath(std::string_view address);
+// The text after the first ":" of the line, trimmed of spaces; empty when there is no ":".
+TextValue HeaderValue(std::string_view line);
+
+}  // namespace vq
