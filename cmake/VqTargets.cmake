@@ -1,10 +1,11 @@
-# Platform code lives in its own files: *_win32.cpp only on Windows, *_posix.cpp only elsewhere.
+# Platform code lives in its own files: *_win32.cpp (and *_win32_test.cpp) only on Windows,
+# *_posix.cpp (and *_posix_test.cpp) only elsewhere.
 function(vq_platform_filter out_var)
   set(files ${ARGN})
   if(WIN32)
-    list(FILTER files EXCLUDE REGEX "_posix\\.cpp$")
+    list(FILTER files EXCLUDE REGEX "_posix(_test)?\\.cpp$")
   else()
-    list(FILTER files EXCLUDE REGEX "_win32\\.cpp$")
+    list(FILTER files EXCLUDE REGEX "_win32(_test)?\\.cpp$")
   endif()
   set(${out_var} ${files} PARENT_SCOPE)
 endfunction()
