@@ -1,0 +1,108 @@
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "app/gbk_convert.h"
+#include "app/win32/wide_text.h"
+
+namespace vq {
+namespace {
+
+constexpr UINT kGbk = 936;
+
+// Bytes of one unit of the source encoding, so that one undecodable unit becomes one "?".
+using UnitLength = std::size_t (*)(std::string_view rest);
+
+std::size_t Utf8Unit(std::string_view rest) {
+  const auto lead = static_cast<unsigned char>(rest[0]);
+  std::size_t length = 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+  }
+  if (length > rest.size()) return 1;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((static_cast<unsigned char>(rest[i]) & 0xC0) != 0x80) return 1;
+  }
+  return length;
+}
+
+std::size_t GbkUnit(std::string_view rest) {
+  const auto lead = static_cast<unsigned char>(rest[0]);
+  if (lead < 0x81 || lead > 0xFE || rest.size() < 2) return 1;
+  const auto trail = static_cast<unsigned char>(rest[1]);
+  return (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) ? 2 : 1;
+}
+
+// Strict decoding of a whole text; false when any byte does not decode.
+bool DecodeStrict(UINT codePage, std::string_view bytes, std::wstring& out) {
+  out.clear();
+  if (bytes.empty()) return true;
+  const int size = static_cast<int>(bytes.size());
+  const int wide =
+      MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+  if (wide <= 0) return false;
+  out.resize(static_cast<std::size_t>(wide));
+  return MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, out.data(),
+                             wide) == wide;
+}
+
+std::wstring ToWide(UINT codePage, std::string_view bytes, UnitLength unitLength) {
+  std::wstring whole;
+  if (DecodeStrict(codePage, bytes, whole)) return whole;
+  // Some unit is invalid: decode unit by unit and mark each bad one, as the other platform does.
+  std::wstring out;
+  std::wstring piece;
+  while (!bytes.empty()) {
+    const std::size_t length = unitLength(bytes);
+    if (DecodeStrict(codePage, bytes.substr(0, length), piece)) {
+      out += piece;
+    } else {
+      out += L'?';
+    }
+    bytes.remove_prefix(length);
+  }
+  return out;
+}
+
+std::string FromWide(UINT codePage, std::wstring_view wide) {
+  std::string out;
+  if (wide.empty()) return out;
+  const int size = static_cast<int>(wide.size());
+  // No best-fit guesses (a look-alike letter for one the code page lacks): a character that
+  // the target cannot hold becomes "?".
+  const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  const char* defaultChar = codePage == CP_UTF8 ? nullptr : "?";
+  const int bytes =
+      WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, defaultChar, nullptr);
+  if (bytes <= 0) return out;
+  out.resize(static_cast<std::size_t>(bytes));
+  WideCharToMultiByte(codePage, flags, wide.data(), size, out.data(), bytes, defaultChar, nullptr);
+  return out;
+}
+
+}  // namespace
+
+std::wstring GbkToWide(std::string_view gbk) { return ToWide(kGbk, gbk, GbkUnit); }
+
+TextValue WideToGbk(std::wstring_view wide) { return FromWide(kGbk, wide); }
+
+TextValue Utf8ToGbk(std::string_view utf8) {
+  return FromWide(kGbk, ToWide(CP_UTF8, utf8, Utf8Unit));
+}
+
+std::string GbkToUtf8(std::string_view gbk) {
+  return FromWide(CP_UTF8, ToWide(kGbk, gbk, GbkUnit));
+}
+
+// The command line reaches the program as UTF-16 and is handed on as UTF-8 (see wmain), and
+// the program writes UTF-8 to its console, so UTF-8 is this platform's multibyte side.
+TextValue LocaleToGbk(std::string_view text) { return Utf8ToGbk(text); }
+
+std::string GbkToLocale(std::string_view gbk) { return GbkToUtf8(gbk); }
+
+}  // namespace vq
