@@ -15,7 +15,9 @@ class TextArray {
 
   std::int32_t ElementCount() const { return static_cast<std::int32_t>(elements_.size()); }
   // index runs from 1 to ElementCount(); callers keep to that range.
-  const TextValue& At(std::int32_t index) const { return elements_[static_cast<std::size_t>(index - 1)]; }
+  const TextValue& At(std::int32_t index) const {
+    return elements_[static_cast<std::size_t>(index - 1)];
+  }
   TextValue& At(std::int32_t index) { return elements_[static_cast<std::size_t>(index - 1)]; }
   void Append(TextValue element) { elements_.push_back(std::move(element)); }
 

@@ -37,8 +37,7 @@ std::int32_t FindTextBackward(std::string_view text, std::string_view sought,
 TextValue ReplaceText(std::string_view text, std::string_view sought,
                       std::string_view replacement = {},
                       std::optional<std::int32_t> start = std::nullopt,
-                      std::optional<std::int32_t> count = std::nullopt,
-                      bool caseSensitive = true);
+                      std::optional<std::int32_t> count = std::nullopt, bool caseSensitive = true);
 // Pieces between exact-byte separators; empty text gives no elements, a trailing separator
 // adds no empty element, a maximum (default none) stops the split and drops the rest.
 TextArray SplitText(std::string_view text, std::string_view separator = ",",
