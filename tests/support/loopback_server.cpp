@@ -1,0 +1,585 @@
+#include "tests/support/loopback_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <condition_variable>
+#include <cstring>
+#include <list>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <variant>
+
+#include "tests/support/test_certificates.h"
+
+namespace vq::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Whether a canned response says where its body ends; if not, the body ends with the connection.
+bool FramedResponse(std::string_view raw) {
+  std::string head = Lower(raw.substr(0, raw.find("\r\n\r\n")));
+  if (head.find("\r\ncontent-length:") != std::string::npos) return true;
+  if (head.find("\r\ntransfer-encoding:") != std::string::npos) return true;
+  return head.rfind("http/1.1 204", 0) == 0 || head.rfind("http/1.1 304", 0) == 0;
+}
+
+SSL_CTX* ContextFor(Tls tls) {
+  static SSL_CTX* trusted = nullptr;
+  static SSL_CTX* untrusted = nullptr;
+  static std::once_flag trusted_once, untrusted_once;
+  switch (tls) {
+    case Tls::kNone:
+      return nullptr;
+    case Tls::kTrusted:
+      std::call_once(trusted_once, [] { trusted = ServerContext(TrustedCertificates()); });
+      return trusted;
+    case Tls::kUnknownCa:
+      std::call_once(untrusted_once, [] { untrusted = ServerContext(UntrustedCertificates()); });
+      return untrusted;
+  }
+  return nullptr;
+}
+
+// OpenSSL writes to sockets with write(2), so a vanished peer would otherwise kill the process.
+void IgnoreSigpipe() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct sigaction old {};
+    sigaction(SIGPIPE, nullptr, &old);
+    if (old.sa_handler == SIG_DFL) signal(SIGPIPE, SIG_IGN);
+  });
+}
+
+}  // namespace
+
+namespace detail {
+
+using Route = std::variant<std::string, RouteHandler>;
+
+struct ServerState {
+  Tls tls = Tls::kNone;
+  SSL_CTX* ctx = nullptr;
+  int listen_fd = -1;
+  int wake[2] = {-1, -1};
+  std::uint16_t port = 0;
+  std::atomic<bool> stopping{false};
+  std::mutex sleep_mu;
+  std::condition_variable sleep_cv;
+
+  mutable std::mutex mu;
+  mutable std::condition_variable recorded_cv;
+  std::vector<Request> requests;
+  std::size_t connections = 0;
+  std::size_t tls_failures = 0;
+  ConnectionHandler handler;
+  std::map<std::string, Route, std::less<>> routes;
+
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::thread acceptor;
+  std::list<Worker> workers;  // touched by the acceptor only, then by the destructor
+
+  void Start();
+  void Stop();
+  void AcceptLoop();
+  void Serve(int fd);
+  void ServeRoutes(Connection& conn);
+  void Record(const Request& request) {
+    {
+      std::lock_guard lock(mu);
+      requests.push_back(request);
+    }
+    recorded_cv.notify_all();
+  }
+};
+
+void ServerState::Start() {
+  IgnoreSigpipe();
+  ctx = ContextFor(tls);
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("loopback server: pipe");
+  listen_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (listen_fd < 0) throw std::runtime_error("loopback server: socket");
+  int one = 1;
+  setsockopt(listen_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  if (bind(listen_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      listen(listen_fd, 128) != 0)
+    throw std::runtime_error(std::string("loopback server: bind/listen: ") + strerror(errno));
+  socklen_t len = sizeof addr;
+  getsockname(listen_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  port = ntohs(addr.sin_port);
+  acceptor = std::thread([this] { AcceptLoop(); });
+}
+
+void ServerState::Stop() {
+  stopping.store(true);
+  { std::lock_guard lock(sleep_mu); }
+  sleep_cv.notify_all();
+  if (wake[1] >= 0) {
+    [[maybe_unused]] ssize_t n = write(wake[1], "x", 1);
+  }
+  if (acceptor.joinable()) acceptor.join();
+  for (auto& w : workers) w.thread.join();
+  workers.clear();
+  for (int fd : {listen_fd, wake[0], wake[1]})
+    if (fd >= 0) close(fd);
+}
+
+void ServerState::AcceptLoop() {
+  while (!stopping.load()) {
+    pollfd fds[2] = {{listen_fd, POLLIN, 0}, {wake[0], POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents) return;
+    int fd = accept4(listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EMFILE || errno == ENFILE || errno == ENOMEM)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      continue;
+    }
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    {
+      std::lock_guard lock(mu);
+      ++connections;
+    }
+    workers.remove_if([](Worker& w) {
+      if (!w.done->load()) return false;
+      w.thread.join();
+      return true;
+    });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    workers.push_back({std::thread([this, fd, done] {
+                         Serve(fd);
+                         done->store(true);
+                       }),
+                       done});
+  }
+}
+
+void ServerState::Serve(int fd) {
+  SSL* ssl = nullptr;
+  if (ctx) {
+    ssl = SSL_new(ctx);
+    if (!ssl) {
+      close(fd);
+      return;
+    }
+    SSL_set_fd(ssl, fd);
+  }
+  Connection conn(*this, fd, ssl);
+  if (ssl && !conn.Handshake()) {
+    std::lock_guard lock(mu);
+    ++tls_failures;
+    return;
+  }
+  ConnectionHandler h;
+  {
+    std::lock_guard lock(mu);
+    h = handler;
+  }
+  try {
+    if (h)
+      h(conn);
+    else
+      ServeRoutes(conn);
+  } catch (...) {
+    // A failing handler ends its own connection, never the test process.
+  }
+  if (conn.IsOpen()) conn.Close();
+}
+
+void ServerState::ServeRoutes(Connection& conn) {
+  while (auto request = conn.ReadRequest()) {
+    std::optional<Route> route;
+    {
+      std::lock_guard lock(mu);
+      auto it = routes.find(request->Path());
+      if (it == routes.end()) it = routes.find("*");
+      if (it != routes.end()) route = it->second;
+    }
+    if (!route) {
+      if (!conn.Write(RawResponse(404, {{"Content-Type", "text/plain"}}, "not found\n"))) return;
+    } else if (auto* raw = std::get_if<std::string>(&*route)) {
+      if (!conn.Write(*raw)) return;
+      if (!FramedResponse(*raw)) return conn.Close();
+    } else {
+      std::get<RouteHandler> (*route)(conn, *request);
+      if (!conn.IsOpen()) return;
+    }
+    std::string connection = Lower(request->Header("Connection"));
+    if (connection == "close" || (request->version == "HTTP/1.0" && connection != "keep-alive"))
+      return conn.Close();
+  }
+}
+
+}  // namespace detail
+
+// ---- Connection ----
+
+Connection::Connection(detail::ServerState& state, int fd, void* ssl)
+    : state_(state), fd_(fd), ssl_(ssl) {}
+
+Connection::~Connection() { Release(); }
+
+void Connection::Release() {
+  if (ssl_) SSL_free(static_cast<SSL*>(ssl_));
+  ssl_ = nullptr;
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+bool Connection::Stopping() const { return state_.stopping.load(); }
+
+Connection::Io Connection::Wait(short events, Clock::time_point deadline, bool has_deadline) {
+  for (;;) {
+    if (state_.stopping.load()) return Io::kStopped;
+    int timeout = -1;
+    if (has_deadline) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return Io::kTimeout;
+      timeout = static_cast<int>(std::min<long long>(left.count() + 1, INT_MAX));
+    }
+    pollfd fds[2] = {{fd_, events, 0}, {state_.wake[0], POLLIN, 0}};
+    int n = poll(fds, 2, timeout);
+    if (n < 0 && errno != EINTR) return Io::kEof;
+    if (fds[1].revents) return Io::kStopped;
+    if (n > 0 && fds[0].revents) return Io::kOk;
+  }
+}
+
+bool Connection::Handshake() {
+  SSL* ssl = static_cast<SSL*>(ssl_);
+  for (;;) {
+    ERR_clear_error();
+    int r = SSL_accept(ssl);
+    if (r == 1) return true;
+    int err = SSL_get_error(ssl, r);
+    short events = err == SSL_ERROR_WANT_READ ? POLLIN : err == SSL_ERROR_WANT_WRITE ? POLLOUT : 0;
+    if (events == 0 || Wait(events, {}, false) != Io::kOk) return false;
+  }
+}
+
+Connection::Io Connection::Fill(Clock::time_point deadline, bool has_deadline) {
+  if (fd_ < 0) return Io::kEof;
+  char buf[64 * 1024];
+  for (;;) {
+    if (state_.stopping.load()) return Io::kStopped;
+    short events = POLLIN;
+    if (ssl_) {
+      SSL* ssl = static_cast<SSL*>(ssl_);
+      ERR_clear_error();
+      int n = SSL_read(ssl, buf, sizeof buf);
+      if (n > 0) {
+        pending_.append(buf, static_cast<std::size_t>(n));
+        return Io::kOk;
+      }
+      int err = SSL_get_error(ssl, n);
+      if (err == SSL_ERROR_WANT_WRITE)
+        events = POLLOUT;
+      else if (err != SSL_ERROR_WANT_READ)
+        return Io::kEof;
+    } else {
+      ssize_t n = recv(fd_, buf, sizeof buf, 0);
+      if (n > 0) {
+        pending_.append(buf, static_cast<std::size_t>(n));
+        return Io::kOk;
+      }
+      if (n == 0) return Io::kEof;
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) return Io::kEof;
+    }
+    if (Io io = Wait(events, deadline, has_deadline); io != Io::kOk) return io;
+  }
+}
+
+std::optional<Request> Connection::ReadRequest(std::chrono::milliseconds timeout) {
+  const bool has_deadline = timeout.count() >= 0;
+  const auto deadline = Clock::now() + (has_deadline ? timeout : std::chrono::milliseconds(0));
+  auto fill = [&] { return Fill(deadline, has_deadline) == Io::kOk; };
+
+  std::size_t scanned = 0, head_end;
+  while ((head_end = pending_.find("\r\n\r\n", scanned)) == std::string::npos) {
+    scanned = pending_.size() < 3 ? 0 : pending_.size() - 3;
+    if (!fill()) return std::nullopt;
+  }
+
+  Request req;
+  std::string_view head(pending_.data(), head_end);
+  std::string_view line = head.substr(0, head.find("\r\n"));
+  auto sp1 = line.find(' ');
+  auto sp2 = sp1 == std::string_view::npos ? sp1 : line.find(' ', sp1 + 1);
+  req.method = std::string(line.substr(0, sp1));
+  if (sp1 != std::string_view::npos) req.target = std::string(line.substr(sp1 + 1, sp2 - sp1 - 1));
+  if (sp2 != std::string_view::npos) req.version = std::string(line.substr(sp2 + 1));
+  std::size_t pos = line.size();
+  while (pos < head.size()) {
+    pos += 2;
+    std::size_t eol = std::min(head.find("\r\n", pos), head.size());
+    std::string_view h = head.substr(pos, eol - pos);
+    auto colon = h.find(':');
+    if (colon == std::string_view::npos)
+      req.headers.emplace_back(std::string(Trim(h)), std::string());
+    else
+      req.headers.emplace_back(std::string(Trim(h.substr(0, colon))),
+                               std::string(Trim(h.substr(colon + 1))));
+    pos = eol;
+  }
+
+  const std::size_t body_start = head_end + 4;
+  req.chunked = Lower(req.Header("Transfer-Encoding")).find("chunked") != std::string::npos;
+  std::size_t length = 0;
+  if (!req.chunked && req.HasHeader("Content-Length")) {
+    std::string cl = req.Header("Content-Length");
+    if (cl.empty() || cl.size() > 15 ||
+        !std::all_of(cl.begin(), cl.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return std::nullopt;
+    length = std::stoull(cl);
+  }
+  if (Lower(req.Header("Expect")) == "100-continue" && (req.chunked || length > 0) &&
+      pending_.size() == body_start) {
+    if (!Write("HTTP/1.1 100 Continue\r\n\r\n")) return std::nullopt;
+  }
+
+  std::size_t end;
+  if (!req.chunked) {
+    while (pending_.size() < body_start + length)
+      if (!fill()) return std::nullopt;
+    req.body = pending_.substr(body_start, length);
+    end = body_start + length;
+  } else {
+    pos = body_start;
+    auto next_line = [&](std::size_t from) -> std::size_t {
+      std::size_t eol;
+      std::size_t look = from;
+      while ((eol = pending_.find("\r\n", look)) == std::string::npos) {
+        look = std::max(from, pending_.size() == 0 ? 0 : pending_.size() - 1);
+        if (!fill()) return std::string::npos;
+      }
+      return eol;
+    };
+    for (;;) {
+      std::size_t eol = next_line(pos);
+      if (eol == std::string::npos) return std::nullopt;
+      std::string_view size_text(pending_.data() + pos, eol - pos);
+      size_text = Trim(size_text.substr(0, size_text.find(';')));
+      if (size_text.empty() || size_text.size() > 15) return std::nullopt;
+      std::size_t size = 0;
+      for (char c : size_text) {
+        int d =
+            std::isxdigit(static_cast<unsigned char>(c))
+                ? (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10)
+                : -1;
+        if (d < 0) return std::nullopt;
+        size = size * 16 + static_cast<std::size_t>(d);
+      }
+      pos = eol + 2;
+      if (size == 0) {
+        for (;;) {  // trailer lines, up to the empty one
+          eol = next_line(pos);
+          if (eol == std::string::npos) return std::nullopt;
+          bool empty = eol == pos;
+          pos = eol + 2;
+          if (empty) break;
+        }
+        break;
+      }
+      while (pending_.size() < pos + size + 2)
+        if (!fill()) return std::nullopt;
+      if (pending_.compare(pos + size, 2, "\r\n") != 0) return std::nullopt;
+      req.body.append(pending_, pos, size);
+      pos += size + 2;
+    }
+    end = pos;
+  }
+  req.raw = pending_.substr(0, end);
+  pending_.erase(0, end);
+  state_.Record(req);
+  return req;
+}
+
+std::string Connection::ReadSome(std::chrono::milliseconds timeout) {
+  if (pending_.empty()) {
+    const bool has_deadline = timeout.count() >= 0;
+    const auto deadline = Clock::now() + (has_deadline ? timeout : std::chrono::milliseconds(0));
+    if (Fill(deadline, has_deadline) != Io::kOk) return {};
+  }
+  return std::exchange(pending_, std::string());
+}
+
+bool Connection::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (fd_ < 0 || state_.stopping.load()) return false;
+    short events = POLLOUT;
+    if (ssl_) {
+      SSL* ssl = static_cast<SSL*>(ssl_);
+      ERR_clear_error();
+      int n = SSL_write(ssl, bytes.data(),
+                        static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX)));
+      if (n > 0) {
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        continue;
+      }
+      int err = SSL_get_error(ssl, n);
+      if (err == SSL_ERROR_WANT_READ)
+        events = POLLIN;
+      else if (err != SSL_ERROR_WANT_WRITE)
+        return false;
+    } else {
+      ssize_t n = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n > 0) {
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    }
+    if (Wait(events, {}, false) != Io::kOk) return false;
+  }
+  return true;
+}
+
+bool Connection::Sleep(std::chrono::milliseconds duration) {
+  std::unique_lock lock(state_.sleep_mu);
+  return !state_.sleep_cv.wait_for(lock, duration, [&] { return state_.stopping.load(); });
+}
+
+void Connection::Close() {
+  if (fd_ < 0) return;
+  if (ssl_) {
+    ERR_clear_error();
+    SSL_shutdown(static_cast<SSL*>(ssl_));
+  }
+  shutdown(fd_, SHUT_WR);
+  // Reading on until the peer closes keeps unread request bytes from turning the FIN into a reset.
+  const auto deadline = Clock::now() + std::chrono::seconds(2);
+  char buf[16 * 1024];
+  for (;;) {
+    ssize_t n = recv(fd_, buf, sizeof buf, 0);
+    if (n > 0) continue;
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) break;
+    if (Wait(POLLIN, deadline, true) != Io::kOk) break;
+  }
+  Release();
+}
+
+void Connection::Reset() {
+  if (fd_ < 0) return;
+  linger lin{1, 0};
+  setsockopt(fd_, SOL_SOCKET, SO_LINGER, &lin, sizeof lin);
+  Release();
+}
+
+// ---- LoopbackServer ----
+
+LoopbackServer::LoopbackServer(Tls tls) : LoopbackServer(tls, nullptr) {}
+
+LoopbackServer::LoopbackServer(Tls tls, ConnectionHandler handler)
+    : state_(std::make_unique<detail::ServerState>()) {
+  state_->tls = tls;
+  state_->handler = std::move(handler);
+  state_->Start();
+}
+
+LoopbackServer::~LoopbackServer() { state_->Stop(); }
+
+std::uint16_t LoopbackServer::Port() const { return state_->port; }
+Tls LoopbackServer::Mode() const { return state_->tls; }
+
+std::string LoopbackServer::Origin() const {
+  return std::string(state_->tls == Tls::kNone ? "http" : "https") +
+         "://127.0.0.1:" + std::to_string(state_->port);
+}
+
+std::string LoopbackServer::Url(std::string_view path_and_query) const {
+  return Origin() + std::string(path_and_query);
+}
+
+void LoopbackServer::Route(std::string path, std::string raw_response) {
+  std::lock_guard lock(state_->mu);
+  state_->routes.insert_or_assign(std::move(path), std::move(raw_response));
+}
+
+void LoopbackServer::Route(std::string path, RouteHandler handler) {
+  std::lock_guard lock(state_->mu);
+  state_->routes.insert_or_assign(std::move(path), std::move(handler));
+}
+
+std::vector<Request> LoopbackServer::Requests() const {
+  std::lock_guard lock(state_->mu);
+  return state_->requests;
+}
+
+std::vector<std::string> LoopbackServer::RawRequests() const {
+  std::lock_guard lock(state_->mu);
+  std::vector<std::string> out;
+  out.reserve(state_->requests.size());
+  for (const auto& r : state_->requests) out.push_back(r.raw);
+  return out;
+}
+
+std::size_t LoopbackServer::RequestCount() const {
+  std::lock_guard lock(state_->mu);
+  return state_->requests.size();
+}
+
+bool LoopbackServer::WaitForRequests(std::size_t n, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(state_->mu);
+  return state_->recorded_cv.wait_for(lock, timeout, [&] { return state_->requests.size() >= n; });
+}
+
+void LoopbackServer::ClearRecording() {
+  std::lock_guard lock(state_->mu);
+  state_->requests.clear();
+}
+
+std::size_t LoopbackServer::ConnectionCount() const {
+  std::lock_guard lock(state_->mu);
+  return state_->connections;
+}
+
+std::size_t LoopbackServer::TlsFailureCount() const {
+  std::lock_guard lock(state_->mu);
+  return state_->tls_failures;
+}
+
+std::string LoopbackServer::CaFile() { return TrustedCaFile(); }
+std::string LoopbackServer::CaPem() { return TrustedCertificates().ca_pem; }
+
+}  // namespace vq::test

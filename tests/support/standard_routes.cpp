@@ -1,0 +1,111 @@
+#include "tests/support/standard_routes.h"
+
+#include <charconv>
+#include <string>
+
+namespace vq::test {
+namespace {
+
+long NumberParam(const Request& req, std::string_view name, long fallback, long max) {
+  auto text = req.QueryParam(name);
+  if (!text) return fallback;
+  long value = 0;
+  auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (ec != std::errc() || end != text->data() + text->size() || value < 0 || value > max)
+    return -1;
+  return value;
+}
+
+void BadRequest(Connection& conn, std::string_view why) {
+  conn.Write(RawResponse(400, {{"Content-Type", "text/plain"}}, std::string(why) + "\n"));
+}
+
+const std::string& OneMiB() {
+  static const std::string block = [] {
+    std::string b(1 << 20, '\0');
+    for (std::size_t i = 0; i < b.size(); ++i) b[i] = BigBodyByte(i);
+    return b;
+  }();
+  return block;
+}
+
+}  // namespace
+
+void AddStandardRoutes(LoopbackServer& server) {
+  const std::string origin = server.Origin();
+  server.Route("/share",
+               RawResponse(200, {{"Content-Type", "text/html; charset=utf-8"}},
+                           "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                           "<title>Shared clip</title></head>\n<body>\n<div class=\"player\">"
+                           "<img class=\"video-preview\" src=\"" +
+                               origin +
+                               "/v/clip.jpg\" alt=\"preview\"></div>\n"
+                               "<p>A short clip.</p>\n</body></html>\n"));
+  server.Route("/nopreview",
+               RawResponse(200, {{"Content-Type", "text/html; charset=utf-8"}},
+                           "<!DOCTYPE html>\n<html><head><title>Nothing here</title></head>\n"
+                           "<body><p>No preview on this page.</p></body></html>\n"));
+  server.Route("/v/clip.mp4", RawResponse(200, {{"Content-Type", "video/mp4"}}, "clip-mp4\n"));
+  server.Route("/v/clip.jpg", RawResponse(200, {{"Content-Type", "image/jpeg"}}, "clip-jpg\n"));
+  server.Route("/echo", [](Connection& conn, const Request& req) {
+    conn.Write(RawResponse(200, {{"Content-Type", "application/octet-stream"}}, req.raw));
+  });
+  server.Route("/redirect", [](Connection& conn, const Request& req) {
+    auto to = req.QueryParam("to");
+    long code = NumberParam(req, "code", 302, 999);
+    if (!to || code < 100) return BadRequest(conn, "usage: /redirect?to=URL&code=N");
+    conn.Write(RedirectResponse(static_cast<int>(code), *to));
+  });
+  server.Route("/setcookie", [](Connection& conn, const Request& req) {
+    HeaderList headers{{"Content-Type", "text/plain"}};
+    std::string query = req.Query();
+    std::string_view q = query;
+    while (!q.empty()) {
+      std::string_view item = q.substr(0, q.find('&'));
+      q.remove_prefix(std::min(q.size(), item.size() + 1));
+      if (!item.empty()) headers.emplace_back("Set-Cookie", PercentDecode(item) + "; Path=/");
+    }
+    conn.Write(RawResponse(200, headers, "cookies set\n"));
+  });
+  server.Route("/cookies", [](Connection& conn, const Request& req) {
+    std::string body;
+    for (const auto& value : req.Headers("Cookie")) body += (body.empty() ? "" : "\n") + value;
+    conn.Write(RawResponse(200, {{"Content-Type", "text/plain"}}, body));
+  });
+  server.Route("/bigheaders", [](Connection& conn, const Request& req) {
+    long n = NumberParam(req, "n", 6000, 64L << 20);
+    if (n < 0) return BadRequest(conn, "usage: /bigheaders?n=BYTES");
+    HeaderList headers{{"Content-Type", "text/plain"}, {"Set-Cookie", "big=1; Path=/"}};
+    std::size_t size = RawResponse(200, headers, "").size();
+    const std::string filler(100, 'f');
+    for (int i = 0; size <= static_cast<std::size_t>(n); ++i) {
+      std::string name = "X-Filler-" + std::to_string(i);
+      size += name.size() + 2 + filler.size() + 2;
+      headers.emplace_back(std::move(name), filler);
+    }
+    conn.Write(RawResponse(200, headers, "bigheaders\n"));
+  });
+  server.Route("/big", [](Connection& conn, const Request& req) {
+    long mib = NumberParam(req, "mib", 1, 1L << 20);
+    if (mib < 0) return BadRequest(conn, "usage: /big?mib=N");
+    const std::string& block = OneMiB();
+    std::size_t total = static_cast<std::size_t>(mib) * block.size();
+    if (!conn.Write(RawResponse(200, {{"Content-Type", "application/octet-stream"},
+                                      {"Content-Length", std::to_string(total)}})))
+      return;
+    for (long i = 0; i < mib; ++i)
+      if (!conn.Write(block)) return conn.Reset();
+  });
+  server.Route("/status", [](Connection& conn, const Request& req) {
+    long code = NumberParam(req, "code", 200, 999);
+    if (code < 200) return BadRequest(conn, "usage: /status?code=N (200 to 999)");
+    if (code == 204 || code == 304) {  // these carry no body
+      conn.Write(RawResponse(static_cast<int>(code), {{"Content-Length", "0"}}));
+      return;
+    }
+    conn.Write(RawResponse(static_cast<int>(code), {{"Content-Type", "text/plain"}},
+                           "status " + std::to_string(code) + "\n"));
+  });
+}
+
+}  // namespace vq::test

@@ -1,0 +1,31 @@
+// The routes of vq-test-server, also for in-process use:
+//   /share            an HTML share page holding
+//                     <img class="video-preview" src="ORIGIN/v/clip.jpg">, so the derived video
+//                     address is ORIGIN/v/clip.mp4 (ORIGIN is the server's own Origin()).
+//   /nopreview        an HTML page without that element.
+//   /v/clip.mp4, /v/clip.jpg   small bodies of the named types.
+//   /echo             body = the raw bytes of the request as received (application/octet-stream).
+//   /redirect?to=URL&code=N    redirect (code 302 by default) to URL (%XX decoded).
+//   /setcookie?NAME=VALUE[&...]  one "Set-Cookie: NAME=VALUE; Path=/" line per item.
+//   /cookies          body = the Cookie header's value (several Cookie lines: their values, one
+//                     per line); empty when there is none.
+//   /bigheaders?n=BYTES  a 200 whose header block exceeds BYTES (default 6000), with
+//                     "Set-Cookie: big=1; Path=/", filler lines and no Location line.
+//   /big?mib=N        an N MiB body (default 1) with Content-Length, streamed from one
+//                     preallocated MiB whose byte i is i % 251.
+//   /status?code=N    a response with that status and a short body.
+//   anything else     404 with a short body.
+#pragma once
+
+#include <string_view>
+
+#include "tests/support/loopback_server.h"
+
+namespace vq::test {
+
+void AddStandardRoutes(LoopbackServer& server);
+
+// Byte i of the /big body.
+inline char BigBodyByte(std::size_t i) { return static_cast<char>(i % 251); }
+
+}  // namespace vq::test

@@ -1,0 +1,88 @@
+// vq-test-server: the standard test routes (see standard_routes.h) on 127.0.0.1, on a free port,
+// until SIGTERM or SIGINT. Prints the port on standard output once listening.
+#include <signal.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "tests/support/loopback_server.h"
+#include "tests/support/standard_routes.h"
+
+namespace {
+
+constexpr const char kUsage[] =
+    "usage: vq-test-server [--tls | --unknown-ca] [--port-file FILE] [--ca-file FILE]\n"
+    "  --tls             serve HTTPS with a certificate signed by a CA made at start-up\n"
+    "  --unknown-ca      serve HTTPS with a certificate from a CA that nobody trusts\n"
+    "  --port-file FILE  also write the port to FILE (replaced whole once listening)\n"
+    "  --ca-file FILE    write the trusted CA certificate (PEM) to FILE\n"
+    "Prints the port on standard output and serves until SIGTERM or SIGINT.\n";
+
+bool WriteWhole(const std::string& path, const std::string& text) {
+  std::string temp = path + ".tmp" + std::to_string(getpid());
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, path, ec);
+  if (ec) std::filesystem::remove(temp, ec);
+  return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vq::test::Tls tls = vq::test::Tls::kNone;
+  std::string port_file, ca_file;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--tls") {
+      tls = vq::test::Tls::kTrusted;
+    } else if (arg == "--unknown-ca") {
+      tls = vq::test::Tls::kUnknownCa;
+    } else if ((arg == "--port-file" || arg == "--ca-file") && i + 1 < argc) {
+      (arg == "--port-file" ? port_file : ca_file) = argv[++i];
+    } else if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else {
+      std::cerr << "vq-test-server: unknown or incomplete option " << arg << "\n" << kUsage;
+      return 2;
+    }
+  }
+
+  // Blocked before any thread starts, so that every thread inherits the mask and sigwait gets them.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGTERM);
+  sigaddset(&stop_signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  try {
+    if (!ca_file.empty() && !WriteWhole(ca_file, vq::test::LoopbackServer::CaPem())) {
+      std::cerr << "vq-test-server: cannot write " << ca_file << "\n";
+      return 1;
+    }
+    vq::test::LoopbackServer server(tls);
+    vq::test::AddStandardRoutes(server);
+    std::string port = std::to_string(server.Port());
+    if (!port_file.empty() && !WriteWhole(port_file, port + "\n")) {
+      std::cerr << "vq-test-server: cannot write " << port_file << "\n";
+      return 1;
+    }
+    std::cout << port << std::endl;
+    int sig = 0;
+    sigwait(&stop_signals, &sig);
+  } catch (const std::exception& e) {
+    std::cerr << "vq-test-server: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
