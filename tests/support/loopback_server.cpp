@@ -220,7 +220,7 @@ void ServerState::Serve(int fd) {
     else
       ServeRoutes(conn);
   } catch (...) {
-    // A failing handler ends its own connection, never the test process.
+    // Shutdown, or a failing handler: either ends this connection, never the process.
   }
   if (conn.IsOpen()) conn.Close();
 }
@@ -237,7 +237,10 @@ void ServerState::ServeRoutes(Connection& conn) {
     if (!route) {
       if (!conn.Write(RawResponse(404, {{"Content-Type", "text/plain"}}, "not found\n"))) return;
     } else if (auto* raw = std::get_if<std::string>(&*route)) {
-      if (!conn.Write(*raw)) return;
+      std::string_view bytes = *raw;
+      if (auto head = bytes.find("\r\n\r\n"); request->method == "HEAD" && head != bytes.npos)
+        bytes = bytes.substr(0, head + 4);
+      if (!conn.Write(bytes)) return;
       if (!FramedResponse(*raw)) return conn.Close();
     } else {
       std::get<RouteHandler> (*route)(conn, *request);
@@ -332,7 +335,11 @@ Connection::Io Connection::Fill(Clock::time_point deadline, bool has_deadline) {
 std::optional<Request> Connection::ReadRequest(std::chrono::milliseconds timeout) {
   const bool has_deadline = timeout.count() >= 0;
   const auto deadline = Clock::now() + (has_deadline ? timeout : std::chrono::milliseconds(0));
-  auto fill = [&] { return Fill(deadline, has_deadline) == Io::kOk; };
+  auto fill = [&] {
+    Io io = Fill(deadline, has_deadline);
+    if (io == Io::kStopped) throw ServerStopping();
+    return io == Io::kOk;
+  };
 
   std::size_t scanned = 0, head_end;
   while ((head_end = pending_.find("\r\n\r\n", scanned)) == std::string::npos) {
@@ -438,14 +445,17 @@ std::string Connection::ReadSome(std::chrono::milliseconds timeout) {
   if (pending_.empty()) {
     const bool has_deadline = timeout.count() >= 0;
     const auto deadline = Clock::now() + (has_deadline ? timeout : std::chrono::milliseconds(0));
-    if (Fill(deadline, has_deadline) != Io::kOk) return {};
+    Io io = Fill(deadline, has_deadline);
+    if (io == Io::kStopped) throw ServerStopping();
+    if (io != Io::kOk) return {};
   }
   return std::exchange(pending_, std::string());
 }
 
 bool Connection::Write(std::string_view bytes) {
   while (!bytes.empty()) {
-    if (fd_ < 0 || state_.stopping.load()) return false;
+    if (state_.stopping.load()) throw ServerStopping();
+    if (fd_ < 0) return false;
     short events = POLLOUT;
     if (ssl_) {
       SSL* ssl = static_cast<SSL*>(ssl_);
@@ -470,14 +480,17 @@ bool Connection::Write(std::string_view bytes) {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
     }
-    if (Wait(events, {}, false) != Io::kOk) return false;
+    Io io = Wait(events, {}, false);
+    if (io == Io::kStopped) throw ServerStopping();
+    if (io != Io::kOk) return false;
   }
   return true;
 }
 
-bool Connection::Sleep(std::chrono::milliseconds duration) {
+void Connection::Sleep(std::chrono::milliseconds duration) {
   std::unique_lock lock(state_.sleep_mu);
-  return !state_.sleep_cv.wait_for(lock, duration, [&] { return state_.stopping.load(); });
+  if (state_.sleep_cv.wait_for(lock, duration, [&] { return state_.stopping.load(); }))
+    throw ServerStopping();
 }
 
 void Connection::Close() {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -61,8 +62,13 @@ namespace detail {
 struct ServerState;
 }
 
-// The server end of one accepted connection, handed to handlers. Every wait wakes when the server
-// shuts down; then reads return nothing and writes fail.
+// Thrown by the blocking calls of Connection once the server shuts down, and caught by the server:
+// a handler ends at its next read, write or sleep without checking anything itself.
+struct ServerStopping : std::exception {
+  const char* what() const noexcept override { return "loopback server stopping"; }
+};
+
+// The server end of one accepted connection, handed to handlers.
 class Connection {
  public:
   static constexpr std::chrono::milliseconds kNoTimeout{-1};
@@ -73,14 +79,14 @@ class Connection {
 
   // One request: the head up to CRLFCRLF, then a body by Content-Length or chunked framing. A
   // request with "Expect: 100-continue" gets the interim response first. Recorded on the server.
-  // nullopt when the peer closed, the framing was bad, the timeout passed or the server stops.
+  // nullopt when the peer closed, the framing was bad or the timeout passed.
   std::optional<Request> ReadRequest(std::chrono::milliseconds timeout = kNoTimeout);
-  // Whatever bytes arrive next (unparsed, not recorded); empty on close, timeout or shutdown.
+  // Whatever bytes arrive next (unparsed, not recorded); empty on close or timeout.
   std::string ReadSome(std::chrono::milliseconds timeout = kNoTimeout);
-  // All of the bytes, or false when the peer went away or the server stops.
+  // All of the bytes, or false when the peer went away.
   bool Write(std::string_view bytes);
-  // Sleeps; false when cut short by shutdown.
-  bool Sleep(std::chrono::milliseconds duration);
+  // Sleeps; cut short by shutdown (ServerStopping).
+  void Sleep(std::chrono::milliseconds duration);
   // Graceful: TLS close_notify, FIN, then drains what the peer still sends (briefly) and closes.
   void Close();
   // Abrupt: SO_LINGER 0, so the peer sees a reset.

@@ -221,20 +221,38 @@ TEST(LoopbackServer, ShutsDownPromptlyWhateverHandlersAreDoing) {
   // nothing: the destructor must still return (a hang here ends the test program by timeout).
   auto server = std::make_unique<LoopbackServer>();
   server->Route("/sleep", [](Connection& conn, const Request&) { conn.Sleep(1h); });
+  server->Route("/careless", [](Connection& conn, const Request&) {
+    for (;;) {  // ignores every result: shutdown still ends it
+      conn.Sleep(10ms);
+      conn.Write("x");
+    }
+  });
   server->Route("/flood", [](Connection& conn, const Request&) {
     std::string block(1 << 20, 'x');
     conn.Write("HTTP/1.1 200 OK\r\nContent-Length: 1099511627776\r\n\r\n");
     while (conn.Write(block)) {
     }
   });
-  RawClient sleeper(server->Port()), idle(server->Port()), flooded(server->Port());
+  RawClient sleeper(server->Port()), idle(server->Port()), flooded(server->Port()),
+      careless(server->Port());
   ASSERT_TRUE(sleeper.Send("GET /sleep HTTP/1.1\r\n\r\n"));
   ASSERT_TRUE(flooded.Send("GET /flood HTTP/1.1\r\n\r\n"));
-  ASSERT_TRUE(server->WaitForRequests(2));
+  ASSERT_TRUE(careless.Send("GET /careless HTTP/1.1\r\n\r\n"));
+  ASSERT_TRUE(server->WaitForRequests(3));
   auto start = std::chrono::steady_clock::now();
   server.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
   EXPECT_EQ(idle.ReadAll(), "");
+}
+
+TEST(LoopbackServer, CannedResponsesKeepTheConnectionAndOmitTheBodyForHead) {
+  LoopbackServer server;
+  const std::string response = RawResponse(200, {{"X-A", "1"}}, "body");
+  server.Route("/r", response);
+  RawClient client(server.Port());
+  ASSERT_TRUE(client.Send("HEAD /r HTTP/1.1\r\n\r\nGET /r HTTP/1.1\r\nConnection: close\r\n\r\n"));
+  EXPECT_EQ(client.ReadAll(), response.substr(0, response.size() - 4) + response);
+  EXPECT_EQ(server.ConnectionCount(), 1u);
 }
 
 TEST(LoopbackServer, WaitForRequestsGivesUp) {
