@@ -1,18 +1,108 @@
+#include <bit>
 #include <cstring>
 
 #include "text/text_units.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VQ_TEXT_SSE2 1
+#endif
+
 namespace vq::detail {
 
-bool MatchesAt(std::string_view text, std::size_t p, std::string_view sought, bool ignoreCase) {
-  if (!ignoreCase) return std::memcmp(text.data() + p, sought.data(), sought.size()) == 0;
-  for (std::size_t i = 0; i < sought.size(); ++i) {
-    if (FoldAscii(static_cast<unsigned char>(text[p + i])) !=
-        FoldAscii(static_cast<unsigned char>(sought[i]))) {
-      return false;
+namespace {
+
+// The sought text prepared for scanning: candidates are the positions whose first and last
+// byte agree with the sought text's; only those are compared in full. Under ignore case a
+// letter agrees with both of its cases, tested as (byte | 0x20) == small letter.
+struct Pattern {
+  const unsigned char* bytes;
+  std::size_t length;
+  bool ignoreCase;
+  unsigned char first, firstMask;
+  unsigned char last, lastMask;
+};
+
+bool IsLetter(unsigned char byte) { return FoldAscii(byte) >= 'a' && FoldAscii(byte) <= 'z'; }
+
+Pattern MakePattern(std::string_view sought, bool ignoreCase) {
+  Pattern pattern{};
+  pattern.bytes = reinterpret_cast<const unsigned char*>(sought.data());
+  pattern.length = sought.size();
+  pattern.ignoreCase = ignoreCase;
+  pattern.first = pattern.bytes[0];
+  pattern.last = pattern.bytes[pattern.length - 1];
+  if (ignoreCase) {
+    if (IsLetter(pattern.first)) {
+      pattern.first = FoldAscii(pattern.first);
+      pattern.firstMask = 0x20;
+    }
+    if (IsLetter(pattern.last)) {
+      pattern.last = FoldAscii(pattern.last);
+      pattern.lastMask = 0x20;
     }
   }
+  return pattern;
+}
+
+bool Verify(const unsigned char* at, const Pattern& pattern) {
+  if (!pattern.ignoreCase) return std::memcmp(at, pattern.bytes, pattern.length) == 0;
+  for (std::size_t i = 0; i < pattern.length; ++i) {
+    if (FoldAscii(at[i]) != FoldAscii(pattern.bytes[i])) return false;
+  }
   return true;
+}
+
+bool IsCandidate(const unsigned char* at, const Pattern& pattern) {
+  return (at[0] | pattern.firstMask) == pattern.first &&
+         (at[pattern.length - 1] | pattern.lastMask) == pattern.last && Verify(at, pattern);
+}
+
+// The first p in [from, limit - length] at which the sought text matches at any alignment,
+// or kNotFound.
+std::size_t NextMatch(const unsigned char* text, std::size_t from, std::size_t limit,
+                      const Pattern& pattern) {
+  std::size_t p = from;
+  const std::size_t lastOffset = pattern.length - 1;
+#ifdef VQ_TEXT_SSE2
+  const __m128i first = _mm_set1_epi8(static_cast<char>(pattern.first));
+  const __m128i firstMask = _mm_set1_epi8(static_cast<char>(pattern.firstMask));
+  const __m128i last = _mm_set1_epi8(static_cast<char>(pattern.last));
+  const __m128i lastMask = _mm_set1_epi8(static_cast<char>(pattern.lastMask));
+  const auto candidates = [&](std::size_t at) {
+    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + lastOffset));
+    return _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(head, firstMask), first),
+                         _mm_cmpeq_epi8(_mm_or_si128(tail, lastMask), last));
+  };
+  const auto check = [&](std::size_t at, unsigned mask) -> std::size_t {
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t c = at + static_cast<std::size_t>(std::countr_zero(mask));
+      if (Verify(text + c, pattern)) return c;
+    }
+    return kNotFound;
+  };
+  // Blocks of 32 candidate positions, each of which has the whole sought text before limit.
+  for (; limit - p >= 32 + lastOffset; p += 32) {
+    const __m128i low = candidates(p);
+    const __m128i high = candidates(p + 16);
+    if (_mm_movemask_epi8(_mm_or_si128(low, high)) == 0) continue;
+    std::size_t found = check(p, static_cast<unsigned>(_mm_movemask_epi8(low)));
+    if (found == kNotFound) found = check(p + 16, static_cast<unsigned>(_mm_movemask_epi8(high)));
+    if (found != kNotFound) return found;
+  }
+#endif
+  for (; limit - p >= pattern.length; ++p) {
+    if (IsCandidate(text + p, pattern)) return p;
+  }
+  return kNotFound;
+}
+
+}  // namespace
+
+bool MatchesAt(std::string_view text, std::size_t p, std::string_view sought, bool ignoreCase) {
+  const Pattern pattern = MakePattern(sought, ignoreCase);
+  return Verify(reinterpret_cast<const unsigned char*>(text.data()) + p, pattern);
 }
 
 bool IsUnitStartFrom(std::string_view text, std::size_t from, std::size_t p) {
@@ -25,13 +115,23 @@ bool IsUnitStartFrom(std::string_view text, std::size_t from, std::size_t p) {
 
 std::size_t FindUnitMatch(std::string_view text, std::string_view sought, std::size_t from,
                           std::size_t limit, bool ignoreCase) {
-  const std::size_t length = sought.size();
-  for (std::size_t p = from; p + length <= limit;) {
-    if (IsIncompleteUnit(text, p)) break;
-    if (MatchesAt(text, p, sought, ignoreCase)) return p;
-    p += UnitSize(text, p);
+  if (from > limit || limit - from < sought.size()) return kNotFound;
+  const Pattern pattern = MakePattern(sought, ignoreCase);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  // The scan finds matches at any byte; each is then checked for lying on a unit start.
+  // known is a unit start at or before the scan, so the check never looks back past it and
+  // the whole search stays linear.
+  std::size_t known = from;
+  for (std::size_t scan = from;;) {
+    const std::size_t c = NextMatch(bytes, scan, limit, pattern);
+    if (c == kNotFound) return kNotFound;
+    if (IsUnitStartFrom(text, known, c)) {
+      // The walk stops at an incomplete unit instead of matching there.
+      return IsIncompleteUnit(text, c) ? kNotFound : c;
+    }
+    known = c + 1;  // c is a second byte, so a unit starts after it
+    scan = c + 1;
   }
-  return kNotFound;
 }
 
 }  // namespace vq::detail

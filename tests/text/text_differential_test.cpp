@@ -1,0 +1,136 @@
+// The stepping operations against their literal references on random GBK-like input: lead
+// bytes followed by ASCII letters and quotes, full-width spaces, incomplete units at the end,
+// empty texts, and starts and counts below 1 and past the end.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+
+#include "tests/reference/text_reference.h"
+#include "text/text_ops.h"
+
+namespace vq {
+namespace {
+
+class Generator {
+ public:
+  explicit Generator(unsigned seed) : random_(seed) {}
+
+  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+  std::string Text(int maxLength) {
+    // Few distinct bytes, so that sought texts occur often, in and across units.
+    static constexpr char kBytes[] = {'a', 'A', 'b',    'Z',    ';',    ' ',    '"',    '-',
+                                      '1', '9', '\x81', '\xA1', '\xA3', '\xB0', '\xD2', '\xFD'};
+    const int length = Below(maxLength + 1);
+    std::string text;
+    for (int i = 0; i < length; ++i) text += kBytes[Below(sizeof kBytes)];
+    return text;
+  }
+
+  // Often a piece of the text itself, so that matches at every alignment are tried.
+  std::string Sought(const std::string& text) {
+    if (!text.empty() && Below(2) == 0) {
+      const int at = Below(static_cast<int>(text.size()));
+      return text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(1 + Below(4)));
+    }
+    return Text(3);
+  }
+
+  std::optional<std::int32_t> Number(const std::string& text) {
+    if (Below(4) == 0) return std::nullopt;
+    return Below(static_cast<int>(text.size()) + 7) - 3;
+  }
+
+ private:
+  std::mt19937 random_;
+};
+
+std::string Escaped(const std::string& bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+  return out;
+}
+
+std::string Describe(const std::string& text, const std::string& sought,
+                     std::optional<std::int32_t> start, std::optional<std::int32_t> count) {
+  return "text \"" + Escaped(text) + "\" sought \"" + Escaped(sought) + "\" start " +
+         (start ? std::to_string(*start) : "-") + " count " +
+         (count ? std::to_string(*count) : "-");
+}
+
+TEST(Differential, SteppingOperationsAgreeWithTheReferences) {
+  Generator generate(20261231);
+  for (int round = 0; round < 4000; ++round) {
+    // Mostly short texts; some long enough for the block-wise scans.
+    const std::string text = generate.Text(round % 8 == 0 ? 300 : 24);
+    const std::string sought = generate.Sought(text);
+    const std::string replacement = generate.Text(3);
+    const auto start = generate.Number(text);
+    const auto count = generate.Number(text);
+    const bool ignoreCase = generate.Below(2) == 0;
+    SCOPED_TRACE(Describe(text, sought, start, count));
+
+    ASSERT_EQ(FindText(text, sought, start, ignoreCase),
+              reference::FindText(text, sought, start, ignoreCase));
+    ASSERT_EQ(FindTextBackward(text, sought, start, ignoreCase),
+              reference::FindTextBackward(text, sought, start, ignoreCase));
+    ASSERT_EQ(ReplaceText(text, sought, replacement, start, count, !ignoreCase),
+              reference::ReplaceText(text, sought, replacement, start, count, !ignoreCase));
+    ASSERT_EQ(SplitText(text, sought, count).Elements(),
+              reference::SplitText(text, sought, count).Elements());
+    ASSERT_EQ(TrimSpaces(text), reference::TrimSpaces(text));
+    ASSERT_EQ(RemoveSpaces(text), reference::RemoveSpaces(text));
+    ASSERT_EQ(ToLowerCase(text), reference::ToLowerCase(text));
+    ASSERT_EQ(ToInteger(text), reference::ToInteger(text));
+    // The defaults as the callers use them.
+    ASSERT_EQ(FindText(text, sought), reference::FindText(text, sought));
+    ASSERT_EQ(FindTextBackward(text, sought), reference::FindTextBackward(text, sought));
+    ASSERT_EQ(ReplaceText(text, sought, replacement),
+              reference::ReplaceText(text, sought, replacement));
+    ASSERT_EQ(SplitText(text, sought).Elements(), reference::SplitText(text, sought).Elements());
+  }
+}
+
+// Long runs of double-byte units whose second bytes spell the sought text, where a scan that
+// loses the unit boundary would report a match.
+TEST(Differential, LongDoubleByteRuns) {
+  Generator generate(7);
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    const int units = generate.Below(200);
+    for (int i = 0; i < units; ++i) {
+      text += generate.Below(3) == 0 ? "x" : "\xB0";
+      text += generate.Below(2) == 0 ? "a" : "\xB0";
+    }
+    if (generate.Below(2) == 0) text += "\xB0";  // maybe an incomplete unit at the end
+    const std::string sought = generate.Below(2) == 0 ? "a\xB0"
+                                                      : "\xB0"
+                                                        "a";
+    SCOPED_TRACE(Escaped(text) + " / " + Escaped(sought));
+    for (const bool ignoreCase : {false, true}) {
+      ASSERT_EQ(FindText(text, sought, std::nullopt, ignoreCase),
+                reference::FindText(text, sought, std::nullopt, ignoreCase));
+      ASSERT_EQ(FindText(text, sought, 2, ignoreCase),
+                reference::FindText(text, sought, 2, ignoreCase));
+      ASSERT_EQ(FindTextBackward(text, sought, std::nullopt, ignoreCase),
+                reference::FindTextBackward(text, sought, std::nullopt, ignoreCase));
+    }
+    ASSERT_EQ(ReplaceText(text, sought, "-"), reference::ReplaceText(text, sought, "-"));
+    ASSERT_EQ(SplitText(text, sought).Elements(), reference::SplitText(text, sought).Elements());
+  }
+}
+
+}  // namespace
+}  // namespace vq
