@@ -167,17 +167,17 @@ TEST(ByteRules, CaseFolding) {
 TEST(ByteRules, HalfWidthFolding) {
   for (int second = 1; second < 256; ++second) {
     SCOPED_TRACE(second);
-    const std::string full = "\xA3" + std::string(1, static_cast<char>(second));
+    const std::string full{'\xA3', static_cast<char>(second), '7'};
     const int digit = second - 0xB0;
     // Only 0xA3 0xB0..0xB9 are the full-width digits.
     const std::int32_t expected = digit >= 0 && digit <= 9 ? digit * 10 + 7
                                   : second == 0xAB         ? 7   // full-width plus
                                   : second == 0xAD         ? -7  // full-width minus
                                                            : 0;
-    EXPECT_EQ(ToInteger(full + "7"), expected);
+    EXPECT_EQ(ToInteger(full), expected);
     // Only 0xA1 0xA1 folds to white space among the 0xA1 units.
-    const std::string a1 = "\xA1" + std::string(1, static_cast<char>(second));
-    EXPECT_EQ(ToInteger(a1 + "7"), second == 0xA1 ? 7 : 0);
+    const std::string a1{'\xA1', static_cast<char>(second), '7'};
+    EXPECT_EQ(ToInteger(a1), second == 0xA1 ? 7 : 0);
   }
   // The other 0xA1 forms and the full-width signs.
   EXPECT_EQ(ToInteger("\xA1\xAB"), 0);

@@ -1,0 +1,151 @@
+// Search speed over a 64 MiB page with the sought text only at its end, against
+// std::string_view::find of the same text in the same buffer. Two pages: plain mark-up, and
+// mark-up of which about a third of the bytes are GBK double-byte units, some with ASCII
+// letters and quotes as second bytes.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "text/text_between.h"
+#include "text/text_ops.h"
+
+namespace {
+
+constexpr std::size_t kPageSize = 64u << 20;
+constexpr std::string_view kMarker = "class=\"video-preview\" src=\"";
+constexpr std::string_view kMarkerCapitals = "CLASS=\"VIDEO-PREVIEW\" SRC=\"";
+constexpr std::string_view kTail = "<img class=\"video-preview\" src=\"https://h/u/abc.jpg\">";
+constexpr std::string_view kEnd = "</body></html>\n";
+
+enum class Flavour { kAscii, kGbk };
+
+void AppendGbkRun(std::mt19937& random, std::string& page, int units) {
+  static constexpr std::string_view kAsciiSeconds = "\"acrsvdeiopAZ=";
+  for (int i = 0; i < units; ++i) {
+    page += static_cast<char>(0x81 + random() % 0x7E);
+    if (random() % 4 == 0) {
+      page += kAsciiSeconds[random() % kAsciiSeconds.size()];
+    } else {
+      page += static_cast<char>(0x80 + random() % 0x7F);
+    }
+  }
+}
+
+std::string MakePage(Flavour flavour) {
+  std::mt19937 random(flavour == Flavour::kAscii ? 1 : 2);
+  std::string page;
+  page.reserve(kPageSize + 256);
+  page += "<!DOCTYPE html><html><head><meta charset=\"gbk\"><title>share</title></head><body>\n";
+  static constexpr std::string_view kClasses[] = {"item",    "video-card", "preview", "author",
+                                                  "caption", "cover",      "stats"};
+  while (page.size() + kTail.size() + 200 < kPageSize) {
+    const unsigned n = random() % 100000;
+    page += "<div class=\"";
+    page += kClasses[random() % std::size(kClasses)];
+    page += "\" data-id=\"" + std::to_string(n) + "\"><a href=\"https://site.test/v/" +
+            std::to_string(n) + "?from=share\" title=\"";
+    if (flavour == Flavour::kGbk) {
+      AppendGbkRun(random, page, 4 + static_cast<int>(random() % 8));
+    } else {
+      page += "Clip number " + std::to_string(n);
+    }
+    page += "\">";
+    if (flavour == Flavour::kGbk) {
+      AppendGbkRun(random, page, 6 + static_cast<int>(random() % 16));
+    } else {
+      page += "A short description of clip " + std::to_string(n) + " and its author";
+    }
+    page +=
+        "</a><img src=\"https://img.test/" + std::to_string(n) + ".png\" width=\"120\"></div>\n";
+  }
+  page += kTail;
+  page += kEnd;
+  return page;
+}
+
+const std::string& Page(Flavour flavour) {
+  static const std::string ascii = MakePage(Flavour::kAscii);
+  static const std::string gbk = MakePage(Flavour::kGbk);
+  return flavour == Flavour::kAscii ? ascii : gbk;
+}
+
+std::int32_t ExpectedPosition(const std::string& page) {
+  // The marker follows "<img " in the tail.
+  return static_cast<std::int32_t>(page.size() - kEnd.size() - kTail.size() + 5 + 1);
+}
+
+void Finish(benchmark::State& state, const std::string& page) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(page.size()));
+}
+
+void BenchFindText(benchmark::State& state, Flavour flavour) {
+  const std::string& page = Page(flavour);
+  for (auto _ : state) {
+    const std::int32_t found = vq::FindText(page, kMarker);
+    benchmark::DoNotOptimize(found);
+    if (found != ExpectedPosition(page)) state.SkipWithError("wrong position");
+  }
+  Finish(state, page);
+}
+
+void BenchFindTextIgnoreCase(benchmark::State& state, Flavour flavour) {
+  const std::string& page = Page(flavour);
+  for (auto _ : state) {
+    const std::int32_t found = vq::FindText(page, kMarkerCapitals, std::nullopt, true);
+    benchmark::DoNotOptimize(found);
+    if (found != ExpectedPosition(page)) state.SkipWithError("wrong position");
+  }
+  Finish(state, page);
+}
+
+void BenchTextBetween(benchmark::State& state, Flavour flavour) {
+  const std::string& page = Page(flavour);
+  for (auto _ : state) {
+    const vq::TextValue between = vq::TextBetween(page, kMarker, ".jpg");
+    benchmark::DoNotOptimize(between.data());
+    if (between != "https://h/u/abc") state.SkipWithError("wrong text");
+  }
+  Finish(state, page);
+}
+
+void BenchStringViewFind(benchmark::State& state, Flavour flavour) {
+  const std::string& page = Page(flavour);
+  const std::string_view view(page);
+  for (auto _ : state) {
+    const std::size_t found = view.find(kMarker);
+    benchmark::DoNotOptimize(found);
+    if (found + 1 != static_cast<std::size_t>(ExpectedPosition(page))) {
+      state.SkipWithError("wrong position");
+    }
+  }
+  Finish(state, page);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using Bench = void (*)(benchmark::State&, Flavour);
+  const struct {
+    const char* name;
+    Bench bench;
+  } benches[] = {{"FindText", BenchFindText},
+                 {"FindTextIgnoreCase", BenchFindTextIgnoreCase},
+                 {"TextBetween", BenchTextBetween},
+                 {"StringViewFind", BenchStringViewFind}};
+  for (const auto& bench : benches) {
+    for (const auto& [flavour, suffix] :
+         {std::pair{Flavour::kAscii, "/ascii"}, std::pair{Flavour::kGbk, "/gbk"}}) {
+      benchmark::RegisterBenchmark((std::string(bench.name) + suffix).c_str(), bench.bench, flavour)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
