@@ -100,11 +100,6 @@ std::size_t NextMatch(const unsigned char* text, std::size_t from, std::size_t l
 
 }  // namespace
 
-bool MatchesAt(std::string_view text, std::size_t p, std::string_view sought, bool ignoreCase) {
-  const Pattern pattern = MakePattern(sought, ignoreCase);
-  return Verify(reinterpret_cast<const unsigned char*>(text.data()) + p, pattern);
-}
-
 bool IsUnitStartFrom(std::string_view text, std::size_t from, std::size_t p) {
   // Bytes below 0x80 end any unit, so only the high-byte run just before p matters: it began
   // at a unit start and pairs up from there.

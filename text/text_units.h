@@ -36,9 +36,6 @@ inline std::size_t StartOffset(std::optional<std::int32_t> start, std::size_t om
 
 inline std::int32_t ToPosition(std::size_t offset) { return static_cast<std::int32_t>(offset + 1); }
 
-// Whether the sought bytes (non-empty) are found at offset p; the caller makes sure they fit.
-bool MatchesAt(std::string_view text, std::size_t p, std::string_view sought, bool ignoreCase);
-
 // The first unit start p at or after from (itself a unit start; units are counted from it)
 // with p + sought.size() <= limit at which sought (non-empty) matches. The walk ends at an
 // incomplete unit, which never matches. kNotFound when there is none.
