@@ -1,31 +1,293 @@
 #include "web/curl/curl_layer.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+#include "web/curl/curl_errors.h"
+#include "web/curl/curl_global.h"
+#include "web/curl/endpoint.h"
+#include "web/curl/header_text.h"
+#include "web/curl/proxy_list.h"
+#include "web/curl/transfer.h"
+
 namespace vq::curl_layer {
 
 namespace {
+
+constexpr BOOL kFalse = 0;
+constexpr BOOL kTrue = 1;
+constexpr DWORD kAsyncFlag = 0x10000000;  // INTERNET_FLAG_ASYNC: not offered
+constexpr int kMaxRedirects = 10;
+
 thread_local DWORD last_error = 0;
-DWORD Fail() {
-  last_error = ERROR_INTERNET_INTERNAL_ERROR;
-  return 0;
+
+template <typename T>
+T Fail(DWORD code, T result) {
+  last_error = code;
+  return result;
 }
+
+enum class Kind { kSession, kConnection, kRequest };
+
+struct Object {
+  explicit Object(Kind k) : kind(k) {}
+  virtual ~Object() = default;
+  Kind kind;
+};
+
+struct Session : Object {
+  Session() : Object(Kind::kSession) {}
+  std::string agent;
+  std::string proxy_list;  // empty: direct
+};
+
+// Children copy what they need from their parent, so any handle may be closed first.
+struct Connection : Object {
+  Connection() : Object(Kind::kConnection) {}
+  Session session;
+  std::string host;
+  INTERNET_PORT port = 0;
+};
+
+struct Request : Object {
+  Request() : Object(Kind::kRequest) {}
+  Connection connection;
+  std::string verb;
+  std::string object_name;
+  DWORD flags = 0;
+  std::vector<HeaderLine> own_headers;  // Referer and Accept given when the request was opened
+  std::string body;
+  std::unique_ptr<Transfer> transfer;
+};
+
+std::mutex registry_mutex;
+std::unordered_map<const void*, std::unique_ptr<Object>>& Registry() {
+  static std::unordered_map<const void*, std::unique_ptr<Object>> registry;
+  return registry;
+}
+
+HINTERNET Register(std::unique_ptr<Object> object) {
+  std::lock_guard<std::mutex> lock(registry_mutex);
+  void* handle = object.get();
+  Registry().emplace(handle, std::move(object));
+  return handle;
+}
+
+// The object behind a handle, or null (with the error set) for an unknown handle or one of
+// another kind.
+template <typename T>
+T* Find(HINTERNET handle, Kind kind) {
+  std::lock_guard<std::mutex> lock(registry_mutex);
+  const auto found = Registry().find(handle);
+  if (found == Registry().end()) return Fail<T*>(ERROR_INVALID_HANDLE, nullptr);
+  if (found->second->kind != kind) return Fail<T*>(ERROR_INTERNET_INCORRECT_HANDLE_TYPE, nullptr);
+  return static_cast<T*>(found->second.get());
+}
+
+std::string Text(LPCSTR text) { return text ? std::string(text) : std::string(); }
+
+// The agent text goes onto a header line: it ends at the first line break or control byte.
+std::string AgentLine(std::string_view agent) {
+  const auto end = std::find_if(agent.begin(), agent.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && byte != '\t') || byte == 0x7f;
+  });
+  return std::string(agent.begin(), end);
+}
+
+bool IsToken(std::string_view verb) {
+  static constexpr std::string_view kSeparators = "()<>@,;:\\\"/[]?={} \t";
+  return !verb.empty() && !HasControlCharacter(verb) &&
+         std::none_of(verb.begin(), verb.end(), [](char c) {
+           return static_cast<unsigned char>(c) >= 0x80 ||
+                  kSeparators.find(c) != std::string_view::npos;
+         });
+}
+
+bool IsFollowedRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307;
+}
+
+BOOL Send(Request& request, std::string_view header_text, std::optional<std::string> body) {
+  request.transfer.reset();
+  if (HasControlCharacter(request.object_name)) return Fail(ERROR_INTERNET_INVALID_URL, kFalse);
+
+  const Session& session = request.connection.session;
+  std::vector<HeaderLine> headers = request.own_headers;
+  for (auto& line : ParseHeaderText(header_text)) PutHeader(headers, line.name, line.value);
+  // The layer states the body's length itself; a caller's framing lines could only contradict it.
+  RemoveHeader(headers, "Content-Length");
+  RemoveHeader(headers, "Transfer-Encoding");
+
+  const std::optional<std::string> proxy = HttpProxyFromList(session.proxy_list);
+  const TestHooks hooks = CurrentTestHooks();
+  request.body = body.value_or(std::string());
+
+  HopRequest hop;
+  hop.endpoint.secure = (request.flags & INTERNET_FLAG_SECURE) != 0;
+  hop.endpoint.host = request.connection.host;
+  hop.endpoint.port =
+      request.connection.port != 0 ? request.connection.port : (hop.endpoint.secure ? 443 : 80);
+  hop.endpoint.target = RequestTarget(request.object_name);
+  hop.verb = request.verb;
+  hop.agent = AgentLine(session.agent);
+  hop.use_cookie_store = (request.flags & INTERNET_FLAG_NO_COOKIES) == 0;
+  hop.ca_file = hooks.caFile;
+  hop.connect_timeout_ms = hooks.connectTimeoutMs;
+  hop.stall_timeout_ms = hooks.stallTimeoutMs;
+  // Content-Length goes out when there is a body or the verb is not GET.
+  const bool with_body = !request.body.empty() || hop.verb != "GET";
+
+  for (int hops = 0;; ++hops) {
+    hop.headers = headers;
+    hop.body = with_body || !request.body.empty() ? &request.body : nullptr;
+    if (hop.verb == "GET" && request.body.empty()) hop.body = nullptr;
+    const bool proxied = !hop.endpoint.secure && !IsLoopbackHost(hop.endpoint.host);
+    if (proxied && !proxy) return Fail(ERROR_INTERNET_NAME_NOT_RESOLVED, kFalse);
+    hop.proxy = proxied ? *proxy : std::string();
+
+    request.transfer = std::make_unique<Transfer>();
+    DWORD error = 0;
+    if (!request.transfer->Start(hop, error)) return Fail(error, kFalse);
+
+    const Transfer& answer = *request.transfer;
+    if ((request.flags & INTERNET_FLAG_NO_AUTO_REDIRECT) || hops == kMaxRedirects ||
+        !IsFollowedRedirect(answer.Status()))
+      return kTrue;
+    const std::optional<Endpoint> next = ResolveLocation(hop.endpoint, answer.Header("Location"));
+    // https to http is not followed: the redirect itself is the answer.
+    if (!next || (hop.endpoint.secure && !next->secure)) return kTrue;
+
+    if (answer.Status() != 307) {
+      if (hop.verb != "GET" && hop.verb != "HEAD") hop.verb = "GET";
+      request.body.clear();
+      RemoveHeader(headers, "Content-Type");
+    }
+    // A later hop names its own host.
+    RemoveHeader(headers, "Host");
+    hop.endpoint = *next;
+    request.transfer.reset();
+  }
+}
+
 }  // namespace
 
-HINTERNET InternetOpenA(LPCSTR, DWORD, LPCSTR, LPCSTR, DWORD) { return Fail(), nullptr; }
-HINTERNET InternetConnectA(HINTERNET, LPCSTR, INTERNET_PORT, LPCSTR, LPCSTR, DWORD, DWORD,
+HINTERNET InternetOpenA(LPCSTR lpszAgent, DWORD dwAccessType, LPCSTR lpszProxy, LPCSTR,
+                        DWORD dwFlags) {
+  if (dwFlags & kAsyncFlag) return Fail<HINTERNET>(ERROR_INVALID_PARAMETER, nullptr);
+  auto session = std::make_unique<Session>();
+  session->agent = Text(lpszAgent);
+  // Only an explicit proxy is used: no system or environment setting applies.
+  if (dwAccessType == INTERNET_OPEN_TYPE_PROXY) session->proxy_list = Text(lpszProxy);
+  EnsureCurlGlobal();
+  return Register(std::move(session));
+}
+
+HINTERNET InternetConnectA(HINTERNET hInternet, LPCSTR lpszServerName, INTERNET_PORT nServerPort,
+                           LPCSTR, LPCSTR, DWORD dwService, DWORD, DWORD_PTR) {
+  const Session* session = Find<Session>(hInternet, Kind::kSession);
+  if (!session) return nullptr;
+  if (dwService != INTERNET_SERVICE_HTTP) return Fail<HINTERNET>(ERROR_INVALID_PARAMETER, nullptr);
+  auto connection = std::make_unique<Connection>();
+  connection->session = *session;
+  connection->host = Text(lpszServerName);
+  connection->port = nServerPort;
+  return Register(std::move(connection));
+}
+
+HINTERNET HttpOpenRequestA(HINTERNET hConnect, LPCSTR lpszVerb, LPCSTR lpszObjectName, LPCSTR,
+                           LPCSTR lpszReferrer, LPCSTR* lplpszAcceptTypes, DWORD dwFlags,
                            DWORD_PTR) {
-  return Fail(), nullptr;
+  const Connection* connection = Find<Connection>(hConnect, Kind::kConnection);
+  if (!connection) return nullptr;
+  auto request = std::make_unique<Request>();
+  request->connection = *connection;
+  request->verb = lpszVerb && *lpszVerb ? lpszVerb : "GET";
+  // The verb goes onto the request line as it stands.
+  if (!IsToken(request->verb)) return Fail<HINTERNET>(ERROR_INVALID_PARAMETER, nullptr);
+  request->object_name = Text(lpszObjectName);
+  request->flags = dwFlags;
+  const std::string referrer = Text(lpszReferrer);
+  if (!referrer.empty()) PutHeader(request->own_headers, "Referer", AgentLine(referrer));
+  std::string accept;
+  for (LPCSTR* type = lplpszAcceptTypes; type && *type; ++type) {
+    if (!**type) continue;
+    if (!accept.empty()) accept += ", ";
+    accept += AgentLine(*type);
+  }
+  if (!accept.empty()) PutHeader(request->own_headers, "Accept", accept);
+  return Register(std::move(request));
 }
-HINTERNET HttpOpenRequestA(HINTERNET, LPCSTR, LPCSTR, LPCSTR, LPCSTR, LPCSTR*, DWORD, DWORD_PTR) {
-  return Fail(), nullptr;
+
+BOOL HttpSendRequestA(HINTERNET hRequest, LPCSTR lpszHeaders, DWORD dwHeadersLength,
+                      LPVOID lpOptional, DWORD dwOptionalLength) {
+  Request* request = Find<Request>(hRequest, Kind::kRequest);
+  if (!request) return kFalse;
+  std::string_view headers;
+  if (lpszHeaders) {
+    headers = dwHeadersLength == static_cast<DWORD>(-1)
+                  ? std::string_view(lpszHeaders)
+                  : std::string_view(lpszHeaders, dwHeadersLength);
+  }
+  std::optional<std::string> body;
+  if (lpOptional) body.emplace(static_cast<const char*>(lpOptional), dwOptionalLength);
+  return Send(*request, headers, std::move(body));
 }
-BOOL HttpSendRequestA(HINTERNET, LPCSTR, DWORD, LPVOID, DWORD) { return Fail(), 0; }
-BOOL InternetReadFile(HINTERNET, LPVOID, DWORD, LPDWORD read) {
-  if (read) *read = 0;
-  return Fail(), 0;
+
+BOOL InternetReadFile(HINTERNET hFile, LPVOID lpBuffer, DWORD dwNumberOfBytesToRead,
+                      LPDWORD lpdwNumberOfBytesRead) {
+  if (lpdwNumberOfBytesRead) *lpdwNumberOfBytesRead = 0;
+  Request* request = Find<Request>(hFile, Kind::kRequest);
+  if (!request) return kFalse;
+  if (!lpdwNumberOfBytesRead || (!lpBuffer && dwNumberOfBytesToRead != 0))
+    return Fail(ERROR_INVALID_PARAMETER, kFalse);
+  if (!request->transfer) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_TYPE, kFalse);
+  bool failed = false;
+  DWORD error = 0;
+  const std::size_t count =
+      request->transfer->Read(static_cast<char*>(lpBuffer), dwNumberOfBytesToRead, failed, error);
+  if (failed) return Fail(error, kFalse);
+  *lpdwNumberOfBytesRead = static_cast<DWORD>(count);
+  return kTrue;
 }
-BOOL HttpQueryInfoA(HINTERNET, DWORD, LPVOID, LPDWORD, LPDWORD) { return Fail(), 0; }
-BOOL InternetCloseHandle(HINTERNET) { return Fail(), 0; }
+
+BOOL HttpQueryInfoA(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer,
+                    LPDWORD lpdwBufferLength, LPDWORD) {
+  const Request* request = Find<Request>(hRequest, Kind::kRequest);
+  if (!request) return kFalse;
+  if (!lpdwBufferLength) return Fail(ERROR_INVALID_PARAMETER, kFalse);
+  if (dwInfoLevel != HTTP_QUERY_RAW_HEADERS_CRLF) return Fail(ERROR_HTTP_HEADER_NOT_FOUND, kFalse);
+  if (!request->transfer || !request->transfer->HasResponse())
+    return Fail(ERROR_HTTP_HEADER_NOT_FOUND, kFalse);
+  std::string block;
+  for (const auto& line : request->transfer->HeaderLines()) block += line + "\r\n";
+  block += "\r\n";
+  const std::size_t needed = block.size() + 1;
+  if (!lpBuffer || *lpdwBufferLength < needed) {
+    *lpdwBufferLength = static_cast<DWORD>(needed);
+    return Fail(ERROR_INSUFFICIENT_BUFFER, kFalse);
+  }
+  std::memcpy(lpBuffer, block.c_str(), needed);
+  *lpdwBufferLength = static_cast<DWORD>(block.size());
+  return kTrue;
+}
+
+BOOL InternetCloseHandle(HINTERNET hInternet) {
+  std::unique_ptr<Object> object;
+  {
+    std::lock_guard<std::mutex> lock(registry_mutex);
+    const auto found = Registry().find(hInternet);
+    if (found == Registry().end()) return Fail(ERROR_INVALID_HANDLE, kFalse);
+    object = std::move(found->second);
+    Registry().erase(found);
+  }
+  return kTrue;  // the object, and any transfer it holds, goes here, outside the lock
+}
+
 DWORD GetLastError() { return last_error; }
-void SetTestHooks(const TestHooks&) {}
 
 }  // namespace vq::curl_layer

@@ -1,0 +1,67 @@
+#include "web/curl/curl_global.h"
+
+#include <array>
+#include <mutex>
+
+namespace vq::curl_layer {
+
+namespace {
+
+std::mutex hooks_mutex;
+TestHooks hooks;
+
+// Owns the share handle and one lock per kind of shared data.
+class SharedStore {
+ public:
+  SharedStore() : share_(curl_share_init()) {
+    curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &SharedStore::Lock);
+    curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &SharedStore::Unlock);
+    curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  }
+  ~SharedStore() { curl_share_cleanup(share_); }
+  SharedStore(const SharedStore&) = delete;
+  SharedStore& operator=(const SharedStore&) = delete;
+
+  CURLSH* get() const { return share_; }
+
+ private:
+  static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+    static_cast<SharedStore*>(self)->Slot(data).lock();
+  }
+  static void Unlock(CURL*, curl_lock_data data, void* self) {
+    static_cast<SharedStore*>(self)->Slot(data).unlock();
+  }
+  std::mutex& Slot(curl_lock_data data) {
+    auto index = static_cast<std::size_t>(data);
+    return locks_[index < locks_.size() ? index : 0];
+  }
+
+  CURLSH* share_;
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> locks_;
+};
+
+}  // namespace
+
+void EnsureCurlGlobal() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+CURLSH* CookieShare() {
+  EnsureCurlGlobal();
+  static SharedStore store;
+  return store.get();
+}
+
+TestHooks CurrentTestHooks() {
+  std::lock_guard<std::mutex> lock(hooks_mutex);
+  return hooks;
+}
+
+void SetTestHooks(const TestHooks& new_hooks) {
+  std::lock_guard<std::mutex> lock(hooks_mutex);
+  hooks = new_hooks;
+}
+
+}  // namespace vq::curl_layer

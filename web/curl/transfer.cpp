@@ -1,0 +1,282 @@
+#include "web/curl/transfer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "web/curl/curl_errors.h"
+#include "web/curl/curl_global.h"
+
+namespace vq::curl_layer {
+
+using namespace vq::wininet;
+
+namespace {
+
+// Body bytes held while the reader has not taken them; the transfer pauses beyond this.
+constexpr std::size_t kStagingCapacity = 256 * 1024;
+constexpr long kReceiveBufferSize = 64 * 1024;
+// Longest wait for the network in one round, so the stall clock is looked at often enough.
+constexpr int kPollMs = 100;
+
+// Headers libcurl would add on its own that WinINet does not send.
+constexpr const char* kSuppressed[] = {"Accept", "Expect", "Proxy-Connection"};
+
+std::string_view StripLineEnd(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  return line;
+}
+
+int StatusOf(std::string_view status_line) {
+  const std::size_t space = status_line.find(' ');
+  if (space == std::string_view::npos) return 0;
+  int code = 0;
+  for (std::size_t i = space + 1; i < status_line.size() && i < space + 4; ++i) {
+    const char c = status_line[i];
+    if (c < '0' || c > '9') return 0;
+    code = code * 10 + (c - '0');
+  }
+  return code;
+}
+
+}  // namespace
+
+Transfer::Transfer() {
+  EnsureCurlGlobal();
+  multi_.reset(curl_multi_init());
+  easy_.reset(curl_easy_init());
+}
+
+Transfer::~Transfer() {
+  if (attached_) curl_multi_remove_handle(multi_.get(), easy_.get());
+}
+
+bool Transfer::Configure(const HopRequest& request) {
+  CURL* easy = easy_.get();
+  url_ = ConnectionUrl(request.endpoint);
+  proxy_ = request.proxy;
+  target_ = proxy_.empty() ? request.endpoint.target : AbsoluteTarget(request.endpoint);
+  agent_ = request.agent;
+  verb_ = request.verb;
+  ca_file_ = request.ca_file;
+
+  curl_slist* list = nullptr;
+  const auto add = [&](const std::string& line) {
+    curl_slist* grown = curl_slist_append(list, line.c_str());
+    if (grown) list = grown;
+    return grown != nullptr;
+  };
+  bool listed = true;
+  for (const auto& header : request.headers) {
+    // "Name;" is libcurl's way of sending a header with an empty value.
+    listed &= add(header.value.empty() ? header.name + ";" : header.name + ": " + header.value);
+  }
+  for (const char* name : kSuppressed) {
+    if (!HasHeader(request.headers, name)) listed &= add(std::string(name) + ":");
+  }
+  if (request.body && !HasHeader(request.headers, "Content-Type")) listed &= add("Content-Type:");
+  header_list_.reset(list);
+  if (!listed) return false;
+
+  bool ok = true;
+  const auto set = [&](CURLoption option, auto value) {
+    ok &= curl_easy_setopt(easy, option, value) == CURLE_OK;
+  };
+  set(CURLOPT_URL, url_.c_str());
+  set(CURLOPT_REQUEST_TARGET, target_.c_str());
+  set(CURLOPT_PROTOCOLS_STR, "http,https");
+  set(CURLOPT_FOLLOWLOCATION, 0L);
+  set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  set(CURLOPT_NOSIGNAL, 1L);
+  // Set explicitly on every hop, so that no proxy variable of the environment ever applies.
+  set(CURLOPT_PROXY, proxy_.c_str());
+  set(CURLOPT_NOPROXY, "");
+  set(CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+  set(CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_UNIFIED));
+  set(CURLOPT_HTTPHEADER, header_list_.get());
+  if (!agent_.empty()) set(CURLOPT_USERAGENT, agent_.c_str());
+  set(CURLOPT_SSL_VERIFYPEER, 1L);
+  set(CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!ca_file_.empty()) {
+    set(CURLOPT_CAINFO, ca_file_.c_str());
+    set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+  }
+  set(CURLOPT_CONNECTTIMEOUT_MS, request.connect_timeout_ms);
+  set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
+  set(CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+  set(CURLOPT_HEADERDATA, this);
+  set(CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+  set(CURLOPT_WRITEDATA, this);
+  set(CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+  set(CURLOPT_XFERINFODATA, this);
+  set(CURLOPT_NOPROGRESS, 0L);
+  if (request.use_cookie_store) {
+    set(CURLOPT_SHARE, CookieShare());
+    set(CURLOPT_COOKIEFILE, "");
+  }
+  if (verb_ == "HEAD") {
+    set(CURLOPT_NOBODY, 1L);
+  } else if (request.body) {
+    set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+    set(CURLOPT_POSTFIELDS, request.body->data());
+    if (verb_ != "POST") set(CURLOPT_CUSTOMREQUEST, verb_.c_str());
+  } else {
+    set(CURLOPT_HTTPGET, 1L);
+    if (verb_ != "GET") set(CURLOPT_CUSTOMREQUEST, verb_.c_str());
+  }
+  stall_limit_ = std::chrono::milliseconds(request.stall_timeout_ms);
+  return ok;
+}
+
+bool Transfer::Start(const HopRequest& request, DWORD& error) {
+  if (!multi_ || !easy_) {
+    error = ERROR_NOT_ENOUGH_MEMORY;
+    return false;
+  }
+  if (ConnectionUrl(request.endpoint).empty()) {
+    // A host that libcurl would read as more than a host is never handed on.
+    error = ERROR_INTERNET_NAME_NOT_RESOLVED;
+    finished_ = true;
+    return false;
+  }
+  if (!Configure(request) || curl_multi_add_handle(multi_.get(), easy_.get()) != CURLM_OK) {
+    error = ERROR_INTERNET_INTERNAL_ERROR;
+    finished_ = true;
+    return false;
+  }
+  attached_ = true;
+  last_progress_ = std::chrono::steady_clock::now();
+  while (!headers_done_ && !finished_) Drive();
+  if (headers_done_) return true;
+  error = FinalError();
+  return false;
+}
+
+std::string Transfer::Header(std::string_view name) const {
+  for (std::size_t i = 1; i < lines_.size(); ++i) {
+    const std::string_view line = lines_[i];
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    std::vector<HeaderLine> parsed = ParseHeaderText(line);
+    if (!parsed.empty() && SameHeaderName(parsed.front().name, name)) return parsed.front().value;
+  }
+  return {};
+}
+
+std::size_t Transfer::Read(char* out, std::size_t size, bool& failed, DWORD& error) {
+  failed = false;
+  if (size == 0) return 0;
+  last_progress_ = std::chrono::steady_clock::now();
+  while (Staged() == 0 && !finished_) {
+    if (paused_) {
+      // Resuming hands the held-back data to OnBody at once, which may pause again.
+      paused_ = false;
+      last_progress_ = std::chrono::steady_clock::now();
+      if (curl_easy_pause(easy_.get(), CURLPAUSE_CONT) != CURLE_OK) {
+        finished_ = true;
+        result_ = CURLE_RECV_ERROR;
+      }
+      continue;
+    }
+    Drive();
+  }
+  if (Staged() == 0) {
+    if (result_ != CURLE_OK || stalled_) {
+      failed = true;
+      error = FinalError();
+    }
+    return 0;
+  }
+  const std::size_t count = std::min(size, Staged());
+  std::memcpy(out, staging_.data() + staged_from_, count);
+  staged_from_ += count;
+  if (staged_from_ == staging_.size()) {
+    staging_.clear();
+    staged_from_ = 0;
+  }
+  return count;
+}
+
+void Transfer::Drive() {
+  const std::size_t staged_before = Staged();
+  const bool headers_before = headers_done_;
+  int running = 0;
+  if (curl_multi_perform(multi_.get(), &running) != CURLM_OK) {
+    finished_ = true;
+    result_ = CURLE_OUT_OF_MEMORY;
+    return;
+  }
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
+    if (message->msg == CURLMSG_DONE) {
+      finished_ = true;
+      result_ = message->data.result;
+    }
+  }
+  if (finished_ || paused_ || Staged() != staged_before || headers_done_ != headers_before) return;
+  curl_multi_poll(multi_.get(), nullptr, 0, kPollMs, nullptr);
+}
+
+DWORD Transfer::FinalError() {
+  if (stalled_) return ERROR_INTERNET_TIMEOUT;
+  if (result_ == CURLE_OK) return ERROR_HTTP_INVALID_SERVER_RESPONSE;
+  return WinInetError(result_, easy_.get());
+}
+
+size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* self_ptr) {
+  auto& self = *static_cast<Transfer*>(self_ptr);
+  const std::size_t length = size * count;
+  self.header_bytes_ += length;
+  if (self.headers_done_) return length;  // trailers of a chunked body
+  const std::string_view line = StripLineEnd(std::string_view(data, length));
+  if (line.empty()) {
+    if (self.status_ >= 100 && self.status_ < 200) {
+      // An interim response; the real one follows.
+      self.lines_.clear();
+      self.status_ = 0;
+    } else if (!self.lines_.empty()) {
+      self.headers_done_ = true;
+    }
+    return length;
+  }
+  if (self.lines_.empty()) self.status_ = StatusOf(line);
+  self.lines_.emplace_back(line);
+  return length;
+}
+
+size_t Transfer::OnBody(char* data, size_t size, size_t count, void* self_ptr) {
+  auto& self = *static_cast<Transfer*>(self_ptr);
+  const std::size_t length = size * count;
+  if (self.Staged() != 0 && self.Staged() + length > kStagingCapacity) {
+    self.paused_ = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
+  if (self.staged_from_ != 0) {
+    self.staging_.erase(self.staging_.begin(),
+                        self.staging_.begin() + static_cast<std::ptrdiff_t>(self.staged_from_));
+    self.staged_from_ = 0;
+  }
+  self.staging_.insert(self.staging_.end(), data, data + length);
+  return length;
+}
+
+int Transfer::OnProgress(void* self_ptr, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+  auto& self = *static_cast<Transfer*>(self_ptr);
+  const auto now = std::chrono::steady_clock::now();
+  const curl_off_t count = down + up + static_cast<curl_off_t>(self.header_bytes_);
+  curl_off_t connected = 0;
+  curl_easy_getinfo(self.easy_.get(), CURLINFO_PRETRANSFER_TIME_T, &connected);
+  // The connect timeout covers the time until the request can go out; a paused transfer waits
+  // for the reader, not for the server.
+  if (connected == 0 || self.paused_ || count != self.last_count_) {
+    self.last_count_ = count;
+    self.last_progress_ = now;
+    return 0;
+  }
+  if (now - self.last_progress_ > self.stall_limit_) {
+    self.stalled_ = true;
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace vq::curl_layer

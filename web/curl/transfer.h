@@ -1,0 +1,104 @@
+#pragma once
+// One hop of a request on a libcurl easy handle driven by its own multi handle: started, then
+// driven until the response's header block is complete; the body is then pulled through a small
+// staging buffer, the transfer pausing whenever the buffer is full.
+#include <curl/curl.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "web/curl/endpoint.h"
+#include "web/curl/header_text.h"
+#include "web/wininet.h"
+
+namespace vq::curl_layer {
+
+struct HopRequest {
+  Endpoint endpoint;
+  std::string verb;
+  std::vector<HeaderLine> headers;  // sent as given, after libcurl's Host and User-Agent
+  std::string agent;
+  const std::string* body = nullptr;  // null: no body and no Content-Length
+  bool use_cookie_store = false;
+  std::string proxy;  // "" for a direct connection
+  std::string ca_file;
+  long connect_timeout_ms = 60000;
+  long stall_timeout_ms = 60000;
+};
+
+class Transfer {
+ public:
+  Transfer();
+  ~Transfer();
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+
+  // Sends the request and waits for the response's header block. False (and the WinINet error)
+  // when the transfer ended before that.
+  bool Start(const HopRequest& request, wininet::DWORD& error);
+
+  bool HasResponse() const { return headers_done_; }
+  int Status() const { return status_; }
+  // Status line first, then the header lines in arrival order, without line ends.
+  const std::vector<std::string>& HeaderLines() const { return lines_; }
+  // The value of the first header line of that name, trimmed; empty when there is none.
+  std::string Header(std::string_view name) const;
+
+  // Up to size body bytes; 0 at the end of the body and after a failure (failed then set, with
+  // the WinINet error).
+  std::size_t Read(char* out, std::size_t size, bool& failed, wininet::DWORD& error);
+
+ private:
+  struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+  };
+  struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+  };
+  struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  };
+
+  static size_t OnHeader(char* data, size_t size, size_t count, void* self);
+  static size_t OnBody(char* data, size_t size, size_t count, void* self);
+  static int OnProgress(void* self, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up);
+
+  bool Configure(const HopRequest& request);
+  // One round of work; waits for the network when there was nothing to do.
+  void Drive();
+  std::size_t Staged() const { return staging_.size() - staged_from_; }
+  wininet::DWORD FinalError();
+
+  std::unique_ptr<CURLM, MultiDeleter> multi_;
+  std::unique_ptr<CURL, EasyDeleter> easy_;
+  std::unique_ptr<curl_slist, ListDeleter> header_list_;
+  bool attached_ = false;
+  std::string url_;
+  std::string target_;
+  std::string proxy_;
+  std::string agent_;
+  std::string verb_;
+  std::string ca_file_;
+
+  std::vector<std::string> lines_;
+  bool headers_done_ = false;
+  int status_ = 0;
+  std::size_t header_bytes_ = 0;
+
+  std::vector<char> staging_;
+  std::size_t staged_from_ = 0;
+  bool paused_ = false;
+
+  bool finished_ = false;
+  CURLcode result_ = CURLE_OK;
+
+  std::chrono::steady_clock::duration stall_limit_{};
+  std::chrono::steady_clock::time_point last_progress_{};
+  curl_off_t last_count_ = -1;
+  bool stalled_ = false;
+};
+
+}  // namespace vq::curl_layer
