@@ -69,8 +69,29 @@ std::wstring ToWide(UINT codePage, std::string_view bytes, UnitLength unitLength
   return out;
 }
 
-std::string FromWide(UINT codePage, std::wstring_view wide) {
+// GBK holds nothing outside the basic plane: a surrogate pair is one character and becomes one
+// "?", not one per half; a lone half becomes "?" too.
+std::wstring BasicPlaneOnly(std::wstring_view wide) {
+  std::wstring out;
+  out.reserve(wide.size());
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    const wchar_t unit = wide[i];
+    if (unit < 0xD800 || unit > 0xDFFF) {
+      out += unit;
+      continue;
+    }
+    if (unit <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+      ++i;
+    }
+    out += L'?';
+  }
+  return out;
+}
+
+std::string FromWide(UINT codePage, std::wstring_view source) {
   std::string out;
+  const std::wstring basic = codePage == CP_UTF8 ? std::wstring() : BasicPlaneOnly(source);
+  const std::wstring_view wide = codePage == CP_UTF8 ? source : std::wstring_view(basic);
   if (wide.empty()) return out;
   const int size = static_cast<int>(wide.size());
   // No best-fit guesses (a look-alike letter for one the code page lacks): a character that

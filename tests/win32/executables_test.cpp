@@ -1,0 +1,151 @@
+// vidquill.exe and vidquill-cli.exe as built: their resources, the window in its own process,
+// and the exit code on close.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/layout.h"
+#include "app/win32/main_window.h"
+
+namespace vq::win32 {
+namespace {
+
+std::wstring ProgramPath(const wchar_t* name) {
+  std::vector<wchar_t> self(MAX_PATH);
+  const DWORD length = GetModuleFileNameW(nullptr, self.data(), MAX_PATH);
+  std::wstring path(self.data(), length);
+  return path.substr(0, path.find_last_of(L"\\/") + 1) + name;
+}
+
+class Module {
+ public:
+  explicit Module(const std::wstring& path)
+      : module_(LoadLibraryExW(path.c_str(), nullptr,
+                               LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {}
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
+  ~Module() {
+    if (module_ != nullptr) FreeLibrary(module_);
+  }
+  HMODULE get() const { return module_; }
+
+  std::string_view Resource(LPCWSTR type, LPCWSTR name) const {
+    HRSRC found = FindResourceW(module_, name, type);
+    if (found == nullptr) return {};
+    HGLOBAL loaded = LoadResource(module_, found);
+    const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
+    if (data == nullptr) return {};
+    return {static_cast<const char*>(data), SizeofResource(module_, found)};
+  }
+
+ private:
+  HMODULE module_;
+};
+
+std::wstring VersionString(const std::wstring& path, const wchar_t* key) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+  if (size == 0) return {};
+  std::vector<char> block(size);
+  if (!GetFileVersionInfoW(path.c_str(), 0, size, block.data())) return {};
+  void* value = nullptr;
+  UINT length = 0;
+  const std::wstring query = std::wstring(L"\\StringFileInfo\\040904B0\\") + key;
+  if (!VerQueryValueW(block.data(), query.c_str(), &value, &length) || length == 0) return {};
+  return std::wstring(static_cast<const wchar_t*>(value));
+}
+
+TEST(ExecutablesTest, BothCarryIconVersionAndCommonControlsManifest) {
+  for (const wchar_t* name : {L"vidquill.exe", L"vidquill-cli.exe"}) {
+    const std::wstring path = ProgramPath(name);
+    SCOPED_TRACE(std::string(path.begin(), path.end()));
+    const Module module(path);
+    ASSERT_NE(module.get(), nullptr);
+    const std::string_view manifest = module.Resource(MAKEINTRESOURCEW(24), MAKEINTRESOURCEW(1));
+    EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string_view::npos);
+    EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string_view::npos);
+    EXPECT_NE(manifest.find("asInvoker"), std::string_view::npos);
+    EXPECT_FALSE(module.Resource(MAKEINTRESOURCEW(14), MAKEINTRESOURCEW(1)).empty())
+        << "no icon group";
+    EXPECT_EQ(VersionString(path, L"ProductName"), L"Vidquill");
+    EXPECT_EQ(VersionString(path, L"ProductVersion"), L"" VQ_TEST_VERSION);
+    EXPECT_EQ(VersionString(path, L"OriginalFilename"), name);
+  }
+}
+
+// One started program; killed if a test leaves it running.
+class Process {
+ public:
+  explicit Process(const std::wstring& path, const std::wstring& arguments = L"") {
+    std::wstring commandLine = L"\"" + path + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    started_ = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                              nullptr, &startup, &info_) != 0;
+  }
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  ~Process() {
+    if (!started_) return;
+    if (WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT)
+      TerminateProcess(info_.hProcess, 99);
+    CloseHandle(info_.hThread);
+    CloseHandle(info_.hProcess);
+  }
+  bool started() const { return started_; }
+  DWORD id() const { return info_.dwProcessId; }
+  HANDLE handle() const { return info_.hProcess; }
+
+ private:
+  PROCESS_INFORMATION info_{};
+  bool started_ = false;
+};
+
+HWND FindMainWindowOf(DWORD processId) {
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    HWND window = nullptr;
+    while ((window = FindWindowExW(nullptr, window, kMainWindowClass, nullptr)) != nullptr) {
+      DWORD owner = 0;
+      GetWindowThreadProcessId(window, &owner);
+      if (owner == processId && IsWindowVisible(window)) return window;
+    }
+    Sleep(50);
+  }
+  return nullptr;
+}
+
+TEST(ExecutablesTest, WindowProgramShowsTheWindowAndEndsWithZeroOnClose) {
+  Process program(ProgramPath(L"vidquill.exe"), L"--ignored argument");
+  ASSERT_TRUE(program.started());
+  HWND window = FindMainWindowOf(program.id());
+  ASSERT_NE(window, nullptr) << "no main window within 10 s";
+  wchar_t caption[64] = {};
+  GetWindowTextW(window, caption, 64);
+  EXPECT_STREQ(caption, L"Vidquill v1.0");
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  EXPECT_EQ(outer.left, 50);
+  EXPECT_EQ(outer.top, 50);
+  EXPECT_EQ(outer.right - outer.left, 876);
+  EXPECT_EQ(outer.bottom - outer.top, 174);
+  EXPECT_NE(GetDlgItem(window, ControlId(kResolveButtonName)), nullptr);
+
+  // An empty address still runs the resolve action, in the program's own process.
+  HWND output = GetDlgItem(window, ControlId(kOutputBoxName));
+  SendMessageW(GetDlgItem(window, ControlId(kResolveButtonName)), BM_CLICK, 0, 0);
+  wchar_t result[64] = {};
+  SendMessageW(output, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(result));
+  EXPECT_STREQ(result, L".mp4");
+
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_EQ(WaitForSingleObject(program.handle(), 10000), WAIT_OBJECT_0) << "still running";
+  DWORD code = 1;
+  GetExitCodeProcess(program.handle(), &code);
+  EXPECT_EQ(code, 0u);
+}
+
+}  // namespace
+}  // namespace vq::win32
