@@ -19,6 +19,10 @@ struct WinInetEntries {
 // The table in use: the platform's unless a test has installed its own.
 const WinInetEntries& ActiveWinInetEntries();
 
+// The calling thread's last platform error code ("GetLastError"), for diagnostics only; 0 when
+// the entry cannot be bound.
+wininet::DWORD WinInetLastError();
+
 // Installs a table for the lifetime of this object (tests only), restoring the previous one.
 class ScopedWinInetEntries {
  public:

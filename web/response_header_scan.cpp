@@ -1,0 +1,40 @@
+#include "web/response_header_scan.h"
+
+#include "text/text_between.h"
+#include "text/text_ops.h"
+#include "web/url.h"
+
+namespace vq {
+namespace {
+
+// A cookie set without attributes has no ";" behind it and is still a cookie.
+TextValue SetCookieItem(const TextValue& line) {
+  constexpr std::string_view kMarker = "Set-Cookie:";
+  const std::int32_t at = FindText(line, kMarker, 1, true);
+  if (at != -1) {
+    const std::int32_t after = at + static_cast<std::int32_t>(kMarker.size());
+    if (FindText(line, ";", after) == -1) {
+      return TrimSpaces(TextRight(line, TextLength(line) - after + 1));
+    }
+  }
+  return TrimSpaces(TextBetween(line, kMarker, ";"));
+}
+
+}  // namespace
+
+void ScanResponseHeaders(std::string_view block, TextValue& responseCookies,
+                         TextValue& redirectTarget) {
+  const TextArray lines = SplitText(block, "\r\n");
+  responseCookies.clear();
+  const std::int32_t count = ElementCount(lines);
+  for (std::int32_t i = 1; i <= count; ++i) {
+    const TextValue& line = lines.At(i);
+    if (FindText(line, "Location:") != -1) redirectTarget = HeaderValue(line);
+    if (FindText(line, "Set-Cookie") != -1) {
+      responseCookies = ConcatTexts({responseCookies, SetCookieItem(line), "; "});
+    }
+  }
+  responseCookies = TextLeft(responseCookies, TextLength(responseCookies) - 2);
+}
+
+}  // namespace vq
