@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "tests/web/recording_wininet.h"
+#include "tests/web/web_page_access_call.h"
 
 namespace vq {
 namespace {
 
 using recording::Arg;
+using recording::Call;
 using recording::kConnection;
 using recording::kRequest;
 using recording::kSession;
+using recording::Params;
 using recording::RecordingWinInet;
 using ::testing::ElementsAre;
 using wininet::DWORD;
@@ -25,32 +28,6 @@ using wininet::INTERNET_PORT;
 
 const std::string kDefaultTail =
     "\r\nAccept: */*\r\nAccept-Language: zh-cn\r\nContent-Type: application/x-www-form-urlencoded";
-
-// Every by-reference parameter of one call, each either supplied (with its value before the
-// call) or left out.
-struct Params {
-  std::int32_t method = 0;
-  std::optional<TextValue> postText;
-  std::optional<TextValue> cookies;
-  std::optional<TextValue> responseCookies;
-  std::optional<TextValue> headers;
-  std::optional<TextValue> redirectTarget;
-  bool noRedirect = false;
-  std::optional<ByteBuffer> postBytes;
-  std::optional<TextValue> proxy;
-  std::optional<TextValue> responseHeaders;
-};
-
-template <typename T>
-T* Ptr(std::optional<T>& value) {
-  return value ? &*value : nullptr;
-}
-
-ByteBuffer Call(const TextValue& url, Params& p) {
-  return WebPageAccess(url, p.method, Ptr(p.postText), Ptr(p.cookies), Ptr(p.responseCookies),
-                       Ptr(p.headers), Ptr(p.redirectTarget), p.noRedirect, Ptr(p.postBytes),
-                       Ptr(p.proxy), Ptr(p.responseHeaders));
-}
 
 // A caller who supplies every by-reference parameter, each holding a recognisable text.
 Params AllSupplied() {
