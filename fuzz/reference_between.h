@@ -1,0 +1,30 @@
+#pragma once
+// TextBetween's steps written out over the literal references of the text operations: the
+// oracle of every target whose routine is built on TextBetween.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "tests/reference/text_reference.h"
+
+namespace vq::fuzz {
+
+inline TextValue ReferenceTextBetween(std::string_view text, std::string_view left,
+                                      std::string_view right, std::int32_t startPosition = 0,
+                                      bool caseSensitive = false) {
+  constexpr std::string_view kQuotePlaceholder = "#\xD2\xFD\xBA\xC5";  // #引号 in GBK
+  const TextValue leftMarker = reference::ReplaceText(left, kQuotePlaceholder, "\"");
+  const TextValue rightMarker = reference::ReplaceText(right, kQuotePlaceholder, "\"");
+  const std::int32_t p = reference::FindText(text, leftMarker, startPosition, !caseSensitive);
+  if (p == -1) return {};
+  const std::int64_t s =
+      static_cast<std::int64_t>(p) + static_cast<std::int64_t>(leftMarker.size());
+  const std::int32_t q =
+      reference::FindText(text, rightMarker, static_cast<std::int32_t>(s), !caseSensitive);
+  // The middle from s, q - s bytes long: nothing for a count below 1 (an empty right marker is
+  // "found" at byte 1, before s).
+  if (q == -1 || q - s < 1) return {};
+  return TextValue(text.substr(static_cast<std::size_t>(s - 1), static_cast<std::size_t>(q - s)));
+}
+
+}  // namespace vq::fuzz

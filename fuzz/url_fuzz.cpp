@@ -1,0 +1,155 @@
+// UrlHost, UrlPort, UrlPath and HeaderValue on arbitrary addresses and header lines: host, port
+// and header value against their steps written out over the literal references, and all four
+// against the properties those steps imply. Input: the address (also taken as a header line), up
+// to the first zero byte.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_check.h"
+#include "fuzz/reference_between.h"
+#include "tests/reference/text_reference.h"
+#include "web/url.h"
+
+namespace {
+
+namespace ref = vq::reference;
+
+vq::TextValue ReferenceUrlHost(std::string_view address, bool keepPort) {
+  vq::TextValue work = ref::ToLowerCase(address);
+  if (work.empty() || work.back() != '/') work += '/';
+  if (work.starts_with("https://")) {
+    work = vq::fuzz::ReferenceTextBetween(work, "https://", "/");
+  } else {
+    if (ref::FindText(work, "http://", 1, false) == -1) work = "http://" + work;
+    work = vq::fuzz::ReferenceTextBetween(work, "http://", "/");
+  }
+  if (keepPort) return work;
+  const std::int32_t colon = ref::FindText(work, ":", 1, false);
+  return colon == -1 ? work : work.substr(0, static_cast<std::size_t>(colon - 1));
+}
+
+std::int32_t ReferenceUrlPort(std::string_view address) {
+  const vq::TextValue hostPort = ReferenceUrlHost(address, true);
+  const std::int32_t colon = ref::FindTextBackward(hostPort, ":");
+  if (colon != -1)
+    return ref::ToInteger(std::string_view(hostPort).substr(static_cast<std::size_t>(colon)));
+  return ref::ToLowerCase(address).starts_with("https") ? 443 : 80;
+}
+
+vq::TextValue ReferenceHeaderValue(std::string_view line) {
+  const std::int32_t colon = ref::FindText(line, ":", 1, false);
+  if (colon == -1) return {};
+  return ref::TrimSpaces(line.substr(static_cast<std::size_t>(colon)));
+}
+
+bool IsLead(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
+// Calls visit(position, unit) for each unit of text, walked from its first byte; an incomplete
+// unit at the end is handed over as one byte.
+template <typename Visit>
+void ForEachUnit(std::string_view text, Visit visit) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = IsLead(text[i]) && i + 1 < text.size() ? 2 : 1;
+    visit(i, text.substr(i, n));
+    i += n;
+  }
+}
+
+bool IsSpaceUnit(std::string_view unit) { return unit == " " || unit == "\xA1\xA1"; }
+
+void CheckHost(const char* what, std::string_view host, bool withPort, std::string_view address) {
+  ForEachUnit(host, [&](std::size_t, std::string_view unit) {
+    if (unit.size() != 1) return;
+    vq::fuzz::Check(what, unit[0] != '/', address);
+    vq::fuzz::Check(what, unit[0] < 'A' || unit[0] > 'Z', address);
+    if (!withPort) vq::fuzz::Check(what, unit[0] != ':', address);
+  });
+}
+
+bool IsHttps(std::string_view address) {
+  if (address.size() < 5) return false;
+  std::string first(address.substr(0, 5));
+  for (char& c : first) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+  }
+  return first == "https";
+}
+
+void CheckAddress(std::string_view address) {
+  const vq::TextValue host = vq::UrlHost(address);
+  const vq::TextValue hostPort = vq::UrlHost(address, true);
+  vq::fuzz::CheckEqual("UrlHost", host, ReferenceUrlHost(address, false));
+  vq::fuzz::CheckEqual("UrlHost KeepPort", hostPort, ReferenceUrlHost(address, true));
+  CheckHost("UrlHost: no '/', ':' or capital unit", host, false, address);
+  CheckHost("UrlHost KeepPort: no '/' or capital unit", hostPort, true, address);
+  vq::fuzz::Check("UrlHost is a prefix of UrlHost KeepPort", hostPort.starts_with(host), address);
+  if (hostPort.size() > host.size()) {
+    vq::fuzz::Check("UrlHost is cut at a ':'", hostPort[host.size()] == ':', address);
+  }
+
+  const std::int32_t port = vq::UrlPort(address);
+  vq::fuzz::CheckEqual("UrlPort", port, ReferenceUrlPort(address));
+  std::size_t lastColon = std::string_view::npos;
+  ForEachUnit(hostPort, [&](std::size_t at, std::string_view unit) {
+    if (unit == ":") lastColon = at;
+  });
+  if (lastColon == std::string_view::npos) {
+    vq::fuzz::CheckEqual("UrlPort default", port, IsHttps(address) ? 443 : 80);
+  } else {
+    const std::string_view digits = std::string_view(hostPort).substr(lastColon + 1);
+    if (!digits.empty() && digits.size() <= 9 &&
+        digits.find_first_not_of("0123456789") == std::string_view::npos) {
+      vq::fuzz::CheckEqual("UrlPort explicit", port, std::stoll(std::string(digits)));
+    }
+  }
+
+  const vq::TextValue path = vq::UrlPath(address);
+  vq::fuzz::Check("UrlPath starts with '/'", path.starts_with('/'), address);
+  vq::fuzz::Check("UrlPath is a suffix of the address or '/'",
+                  path == "/" || address.ends_with(path), address);
+  if (address.find('/') == std::string_view::npos) {
+    vq::fuzz::CheckEqual("UrlPath of an address without '/'", path, "/");
+  }
+}
+
+void CheckHeaderLine(std::string_view line) {
+  const vq::TextValue value = vq::HeaderValue(line);
+  vq::fuzz::CheckEqual("HeaderValue", value, ReferenceHeaderValue(line));
+  std::size_t colon = std::string_view::npos;
+  ForEachUnit(line, [&](std::size_t at, std::string_view unit) {
+    if (colon == std::string_view::npos && unit == ":") colon = at;
+  });
+  if (colon == std::string_view::npos) {
+    vq::fuzz::CheckEqual("HeaderValue without a ':'", value, "");
+    return;
+  }
+  const std::string_view rest = line.substr(colon + 1);
+  vq::fuzz::Check("HeaderValue lies after the first ':'",
+                  rest.find(value) != std::string_view::npos, line);
+  std::string_view first;
+  std::string_view last;
+  ForEachUnit(value, [&](std::size_t at, std::string_view unit) {
+    if (at == 0) first = unit;
+    last = unit;
+  });
+  vq::fuzz::Check("HeaderValue has no leading space", !IsSpaceUnit(first), line);
+  // Trimming cuts an incomplete unit off the end and keeps the spaces before it.
+  std::string_view restLast;
+  ForEachUnit(rest, [&](std::size_t, std::string_view unit) { restLast = unit; });
+  const bool restEndsIncomplete = restLast.size() == 1 && IsLead(restLast[0]);
+  vq::fuzz::Check("HeaderValue has no trailing space", restEndsIncomplete || !IsSpaceUnit(last),
+                  line);
+  vq::fuzz::Check("HeaderValue ends in a whole unit",
+                  last.empty() || last.size() == 2 || !IsLead(last[0]), line);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input = vq::fuzz::Fields(data, size, 1)[0];
+  CheckAddress(input);
+  CheckHeaderLine(input);
+  return 0;
+}
