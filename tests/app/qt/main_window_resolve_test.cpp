@@ -1,0 +1,117 @@
+// The resolve button against a real server on loopback.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+#include <string>
+
+#include "app/layout.h"
+#include "app/qt/main_window.h"
+#include "tests/app/qt/test_application.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/standard_routes.h"
+
+namespace vq::qt {
+namespace {
+
+using test::LoopbackServer;
+using test::RawResponse;
+using test::Request;
+
+QString Name(std::string_view name) {
+  return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+std::string SharePage(const std::string& preview) {
+  return RawResponse(200, {{"Content-Type", "text/html"}},
+                     "<p><img class=\"video-preview\" src=\"" + preview + "\"></p>");
+}
+
+class ResolveButtonTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    test::AddStandardRoutes(server_);
+    window_ = CreateMainWindow();
+    ShowMainWindow(*window_);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    input_ = window_->findChild<QLineEdit*>(Name(kInputBoxName));
+    output_ = window_->findChild<QLineEdit*>(Name(kOutputBoxName));
+    button_ = window_->findChild<QPushButton*>(Name(kResolveButtonName));
+    ASSERT_NE(input_, nullptr);
+    ASSERT_NE(output_, nullptr);
+    ASSERT_NE(button_, nullptr);
+  }
+
+  // Types the address as a user would and presses the button; the click returns only when
+  // the resolve is done, since it runs on this thread.
+  QString Resolve(const QString& address) {
+    input_->clear();
+    QTest::keyClicks(input_, address);
+    QTest::mouseClick(button_, Qt::LeftButton);
+    return output_->text();
+  }
+
+  LoopbackServer server_;
+  std::unique_ptr<QWidget> window_;
+  QLineEdit* input_ = nullptr;
+  QLineEdit* output_ = nullptr;
+  QPushButton* button_ = nullptr;
+};
+
+TEST_F(ResolveButtonTest, EmptyInputGivesTheSuffixAlone) {
+  output_->setText("left over");
+  EXPECT_EQ(Resolve(""), ".mp4");
+  EXPECT_EQ(input_->text(), "");
+}
+
+TEST_F(ResolveButtonTest, SharePageGivesItsVideoAddress) {
+  const std::string share = server_.Url("/share");
+  EXPECT_EQ(Resolve(Q(share)), Q(server_.Url("/v/clip.mp4")));
+  const std::vector<Request> requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].target, "/share");
+  EXPECT_EQ(requests[0].Header("Referer"), share);
+  // The input box is never changed by the program.
+  EXPECT_EQ(input_->text(), Q(share));
+}
+
+TEST_F(ResolveButtonTest, PageWithoutPreviewGivesTheSuffixAlone) {
+  output_->setText("left over");
+  EXPECT_EQ(Resolve(Q(server_.Url("/nopreview"))), ".mp4");
+  EXPECT_EQ(server_.RequestCount(), 1u);
+}
+
+TEST_F(ResolveButtonTest, TwoClicksMakeTwoRequestsAndTheSecondResultWins) {
+  server_.Route("/a", SharePage("http://cdn.test/a.jpg"));
+  server_.Route("/b", SharePage("http://cdn.test/b.jpg"));
+  EXPECT_EQ(Resolve(Q(server_.Url("/a"))), "http://cdn.test/a.mp4");
+  EXPECT_EQ(Resolve(Q(server_.Url("/b"))), "http://cdn.test/b.mp4");
+  const std::vector<Request> requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].target, "/a");
+  EXPECT_EQ(requests[1].target, "/b");
+
+  // The same address twice is two requests as well.
+  server_.ClearRecording();
+  QTest::mouseClick(button_, Qt::LeftButton);
+  QTest::mouseClick(button_, Qt::LeftButton);
+  EXPECT_EQ(server_.RequestCount(), 2u);
+  EXPECT_EQ(output_->text(), "http://cdn.test/b.mp4");
+}
+
+TEST_F(ResolveButtonTest, BlanksAroundTheAddressArePassedOn) {
+  server_.Route("/share%20%20", SharePage("http://cdn.test/blank.jpg"));
+  EXPECT_EQ(Resolve(Q(server_.Url("/share") + "  ")), "http://cdn.test/blank.mp4");
+  const std::vector<Request> requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].target, "/share%20%20");
+}
+
+}  // namespace
+}  // namespace vq::qt
