@@ -184,8 +184,10 @@ TEST_F(Redirects, HttpToHttpsFollowedHttpsToHttpNot) {
 }
 
 TEST_F(Redirects, CookiesSetOnARedirectGoToTheNextHop) {
-  server_.Route("/login", RedirectResponse(302, "/home", {{"Set-Cookie", "hop=1; Path=/"}}));
-  server_.Route("/home", RawResponse(200, {}, "home"));
+  // A path of its own keeps the cookie away from every other request of the process.
+  server_.Route("/rd/login",
+                RedirectResponse(302, "/rd/home", {{"Set-Cookie", "hop=1; Path=/rd"}}));
+  server_.Route("/rd/home", RawResponse(200, {}, "home"));
   struct Case {
     const char* name;
     DWORD flags;
@@ -195,8 +197,7 @@ TEST_F(Redirects, CookiesSetOnARedirectGoToTheNextHop) {
        {Case{"store in use", 0, "hop=1"}, Case{"NO_COOKIES", INTERNET_FLAG_NO_COOKIES, ""}}) {
     SCOPED_TRACE(c.name);
     server_.ClearRecording();
-    Call call = CallTo(server_, "/login");
-    call.host = "localhost";  // a host of its own in the store, apart from other tests' cookies
+    Call call = CallTo(server_, "/rd/login");
     call.flags |= c.flags;
     EXPECT_EQ(Fetch(call).body, "home");
     const auto requests = server_.Requests();

@@ -22,8 +22,9 @@ class SentRequest {
       : session_(layer::InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0)),
         connection_(layer::InternetConnectA(session_.get(), "127.0.0.1", server.Port(), nullptr,
                                             nullptr, INTERNET_SERVICE_HTTP, 0, 0)),
+        // No cookie store: the cookies these responses set stay out of other tests' requests.
         request_(layer::HttpOpenRequestA(connection_.get(), "GET", "/r", nullptr, nullptr, nullptr,
-                                         0, 0)) {
+                                         INTERNET_FLAG_NO_COOKIES, 0)) {
     server.Route("/r", raw_response);
     sent_ = layer::HttpSendRequestA(request_.get(), nullptr, 0, nullptr, 0) != 0;
   }
