@@ -87,6 +87,8 @@ wininet::DWORD WinInetLastError() {
   return entry ? entry() : 0;
 }
 
+const WinInetEntries& PlatformWinInetEntries() { return kPlatformEntries; }
+
 const WinInetEntries& ActiveWinInetEntries() { return *active.load(std::memory_order_acquire); }
 
 ScopedWinInetEntries::ScopedWinInetEntries(const WinInetEntries& entries)

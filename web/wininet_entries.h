@@ -18,12 +18,15 @@ struct WinInetEntries {
 
 // The table in use: the platform's unless a test has installed its own.
 const WinInetEntries& ActiveWinInetEntries();
+// The platform's own table, for a table that wraps it.
+const WinInetEntries& PlatformWinInetEntries();
 
 // The calling thread's last platform error code ("GetLastError"), for diagnostics only; 0 when
 // the entry cannot be bound.
 wininet::DWORD WinInetLastError();
 
-// Installs a table for the lifetime of this object (tests only), restoring the previous one.
+// Installs a table for the lifetime of this object (tests, diagnostics), restoring the
+// previous one.
 class ScopedWinInetEntries {
  public:
   explicit ScopedWinInetEntries(const WinInetEntries& entries);
