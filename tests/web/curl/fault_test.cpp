@@ -1,0 +1,187 @@
+// Failures on the way to a response: the send fails with WinINet's code and nothing hangs.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/loopback_server.h"
+#include "tests/web/curl/layer_client.h"
+
+namespace vq::curl_test {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Connection;
+using test::LoopbackServer;
+using test::RawResponse;
+using test::Tls;
+
+void ExpectSendFailed(const Result& result, DWORD error) {
+  EXPECT_TRUE(result.opened);
+  EXPECT_FALSE(result.sent);
+  EXPECT_EQ(result.send_error, error);
+  EXPECT_EQ(result.body, "");
+  EXPECT_FALSE(result.raw_headers);
+}
+
+TEST(Faults, ConnectionRefused) {
+  ScopedHooks hooks;
+  INTERNET_PORT port = 0;
+  { port = LoopbackServer().Port(); }  // a port nobody listens on any more
+  Call call;
+  call.port = port;
+  ExpectSendFailed(Fetch(call), ERROR_INTERNET_CANNOT_CONNECT);
+}
+
+TEST(Faults, UnknownHost) {
+  ScopedHooks hooks;
+  Call call;
+  call.host = "nowhere.invalid";
+  call.port = 80;
+  ExpectSendFailed(Fetch(call), ERROR_INTERNET_NAME_NOT_RESOLVED);
+}
+
+// Host texts that would make an address of more than a host. Each would reach the server if it
+// were read as an address, so the server must see no connection at all.
+TEST(Faults, HostTextThatIsNoHostIsRefused) {
+  ScopedHooks hooks;
+  LoopbackServer server;
+  server.Route("*", RawResponse(200, {}, "reached"));
+  const std::string port = std::to_string(server.Port());
+  struct Case {
+    std::string host;
+    INTERNET_PORT port;
+  };
+  const std::vector<Case> cases = {
+      {"evil@127.0.0.1", server.Port()},
+      {"user:pw@127.0.0.1", server.Port()},
+      {"127.0.0.1#frag", server.Port()},
+      {"127.0.0.1?q", server.Port()},
+      {"127.0.0.1/path", server.Port()},
+      {"127.0.0.1\\path", server.Port()},
+      {"127.0.0.1 x", server.Port()},
+      {"127.0.0.1:" + port, 1},
+      {"127.0.0.1\r\nX-Forged: 1", server.Port()},
+      {"127.0.0.1\t", server.Port()},
+      {"", server.Port()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("\"" + c.host + "\"");
+    Call call = CallTo(server, "/");
+    call.host = c.host;
+    call.port = c.port;
+    ExpectSendFailed(Fetch(call), ERROR_INTERNET_NAME_NOT_RESOLVED);
+  }
+  EXPECT_EQ(server.ConnectionCount(), 0u);
+}
+
+TEST(Faults, BrokenResponses) {
+  ScopedHooks hooks;
+  struct Case {
+    const char* name;
+    std::string bytes;  // sent after reading the request
+    bool reset;
+    DWORD error;
+  };
+  const std::vector<Case> cases = {
+      {"closed without a byte", "", false, ERROR_HTTP_INVALID_SERVER_RESPONSE},
+      {"reset without a byte", "", true, ERROR_INTERNET_CONNECTION_RESET},
+      {"no status line", "hello there\r\n\r\n", false, ERROR_HTTP_INVALID_SERVER_RESPONSE},
+      {"head cut short", "HTTP/1.1 200 OK\r\nContent-Le", false,
+       ERROR_HTTP_INVALID_SERVER_RESPONSE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server(Tls::kNone, [&](Connection& connection) {
+      connection.ReadRequest();
+      connection.Write(c.bytes);
+      if (c.reset) connection.Reset();
+    });
+    ExpectSendFailed(Fetch(CallTo(server, "/")), c.error);
+  }
+}
+
+// Servers that go quiet, against shortened timeouts: every case ends with the timeout code.
+TEST(Faults, StallsEndInATimeout) {
+  ScopedHooks hooks(/*connect_ms=*/400, /*stall_ms=*/400);
+  struct Case {
+    const char* name;
+    Tls tls;
+    bool secure;
+    std::string before_stall;  // written after reading the request; empty: not even read
+    bool read_request;
+    std::string body;  // what arrives of the body before the stall
+  };
+  const std::vector<Case> cases = {
+      {"TLS handshake never answered (connect timeout)", Tls::kNone, true, "", false, ""},
+      {"request read, no answer", Tls::kNone, false, "", true, ""},
+      {"head half sent", Tls::kNone, false, "HTTP/1.1 200 OK\r\nX-A: 1\r\n", true, ""},
+      {"body stalls", Tls::kNone, false, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", true,
+       "abc"},
+      {"https body stalls", Tls::kTrusted, true,
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n", true, "abc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server(c.tls, [&](Connection& connection) {
+      if (c.read_request) connection.ReadRequest();
+      connection.Write(c.before_stall);
+      connection.Sleep(30s);
+    });
+    Call call = CallTo(server, "/");
+    if (c.secure) call.flags |= INTERNET_FLAG_SECURE;
+    const auto start = std::chrono::steady_clock::now();
+    const Result result = Fetch(call);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_EQ(result.body, c.body);
+    if (c.body.empty()) {
+      ExpectSendFailed(result, ERROR_INTERNET_TIMEOUT);
+    } else {
+      EXPECT_TRUE(result.sent);
+      EXPECT_TRUE(result.read_failed);
+      EXPECT_EQ(result.read_error, ERROR_INTERNET_TIMEOUT);
+      EXPECT_EQ(result.Status(), 200);
+    }
+  }
+}
+
+// Only silence counts: a slow body that keeps coming, and a reader that takes its time, are no
+// stall, however long the whole transfer lasts.
+TEST(Faults, NoOverallLimit) {
+  ScopedHooks hooks(/*connect_ms=*/2000, /*stall_ms=*/400);
+  LoopbackServer server(Tls::kNone, [](Connection& connection) {
+    connection.ReadRequest();
+    connection.Write("HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\n");
+    for (int i = 0; i < 8; ++i) {
+      connection.Sleep(150ms);
+      connection.Write("x");
+    }
+  });
+  const Result trickle = Fetch(CallTo(server, "/"));
+  EXPECT_FALSE(trickle.read_failed);
+  EXPECT_EQ(trickle.body, "xxxxxxxx");
+
+  LoopbackServer big(Tls::kNone, [](Connection& connection) {
+    connection.ReadRequest();
+    connection.Write(RawResponse(200, {}, std::string(4 << 20, 'b')));
+  });
+  Call call = CallTo(big, "/");
+  Handle session(layer::InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
+  Handle connection(layer::InternetConnectA(session.get(), "127.0.0.1", big.Port(), nullptr,
+                                            nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+  Handle request(
+      layer::HttpOpenRequestA(connection.get(), "GET", "/", nullptr, nullptr, nullptr, 0, 0));
+  ASSERT_TRUE(layer::HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0));
+  std::size_t total = 0;
+  char buffer[1024];
+  for (DWORD count = 1; count != 0; total += count) {
+    if (total == 1024 * 1024) std::this_thread::sleep_for(1s);  // the reader dawdles
+    ASSERT_TRUE(layer::InternetReadFile(request.get(), buffer, sizeof buffer, &count));
+  }
+  EXPECT_EQ(total, std::size_t{4} << 20);
+}
+
+}  // namespace
+}  // namespace vq::curl_test
