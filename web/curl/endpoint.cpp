@@ -42,14 +42,23 @@ std::string EncodeForUrl(std::string_view text) {
 }
 
 std::string BracketedHost(std::string_view host) {
-  if (host.find(':') != std::string_view::npos && !host.starts_with('['))
-    return "[" + std::string(host) + "]";
-  return std::string(host);
+  std::string out;
+  // Built by appending: GCC 12 at -O3 takes "[" + std::string(...) for an overlapping copy
+  // (-Wrestrict, a false positive) and the release build stops on it.
+  if (host.find(':') != std::string_view::npos && !host.starts_with('[')) {
+    out.reserve(host.size() + 2);
+    out.append("[").append(host).append("]");
+    return out;
+  }
+  out.assign(host);
+  return out;
 }
 
 std::string PortSuffix(const Endpoint& endpoint) {
   const unsigned default_port = endpoint.secure ? 443 : 80;
-  return endpoint.port == default_port ? std::string() : ":" + std::to_string(endpoint.port);
+  std::string out;
+  if (endpoint.port != default_port) out.append(":").append(std::to_string(endpoint.port));
+  return out;
 }
 
 }  // namespace
