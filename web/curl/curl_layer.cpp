@@ -264,7 +264,7 @@ BOOL HttpQueryInfoA(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer,
   if (!request->transfer || !request->transfer->HasResponse())
     return Fail(ERROR_HTTP_HEADER_NOT_FOUND, kFalse);
   std::string block;
-  for (const auto& line : request->transfer->HeaderLines()) block += line + "\r\n";
+  for (const auto& line : request->transfer->HeaderLines()) block.append(line).append("\r\n");
   block += "\r\n";
   const std::size_t needed = block.size() + 1;
   if (!lpBuffer || *lpdwBufferLength < needed) {

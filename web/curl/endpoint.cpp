@@ -138,7 +138,7 @@ std::optional<Endpoint> ResolveLocation(const Endpoint& from, std::string_view l
   result.host = *host;
   result.port = static_cast<unsigned>(std::stoul(*port));
   result.target = RequestTarget(*path);
-  if (query) result.target += "?" + *query;
+  if (query) result.target.append("?").append(*query);
   return result;
 }
 

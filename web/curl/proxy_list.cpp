@@ -29,7 +29,9 @@ std::optional<std::string> ProxyAddress(std::string_view value) {
   }
   endpoint.host = host;
   if (ConnectionUrl(endpoint).empty()) return std::nullopt;
-  return "http://" + std::string(host) + ":" + std::to_string(endpoint.port);
+  std::string address = "http://";
+  address.append(host).append(":").append(std::to_string(endpoint.port));
+  return address;
 }
 
 }  // namespace
