@@ -1,13 +1,13 @@
 // TextBetween with both options, against its steps written out over the literal references of
-// the text operations (fuzz/reference_between.h). Input: text, left marker, right marker and option
-// bytes, separated by zero bytes (fuzz/fuzz_options.h reads the options).
+// the text operations (fuzz/reference_routines.h). Input: text, left marker, right marker and
+// option bytes, separated by zero bytes (fuzz/fuzz_options.h reads the options).
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_options.h"
-#include "fuzz/reference_between.h"
+#include "fuzz/reference_routines.h"
 #include "text/text_between.h"
 
 using vq::fuzz::ReferenceTextBetween;

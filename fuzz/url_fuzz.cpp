@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/reference_between.h"
+#include "fuzz/reference_routines.h"
 #include "tests/reference/text_reference.h"
 #include "web/url.h"
 
@@ -36,12 +36,6 @@ std::int32_t ReferenceUrlPort(std::string_view address) {
   if (colon != -1)
     return ref::ToInteger(std::string_view(hostPort).substr(static_cast<std::size_t>(colon)));
   return ref::ToLowerCase(address).starts_with("https") ? 443 : 80;
-}
-
-vq::TextValue ReferenceHeaderValue(std::string_view line) {
-  const std::int32_t colon = ref::FindText(line, ":", 1, false);
-  if (colon == -1) return {};
-  return ref::TrimSpaces(line.substr(static_cast<std::size_t>(colon)));
 }
 
 bool IsLead(char c) { return static_cast<unsigned char>(c) >= 0x80; }
@@ -116,7 +110,7 @@ void CheckAddress(std::string_view address) {
 
 void CheckHeaderLine(std::string_view line) {
   const vq::TextValue value = vq::HeaderValue(line);
-  vq::fuzz::CheckEqual("HeaderValue", value, ReferenceHeaderValue(line));
+  vq::fuzz::CheckEqual("HeaderValue", value, vq::fuzz::ReferenceHeaderValue(line));
   std::size_t colon = std::string_view::npos;
   ForEachUnit(line, [&](std::size_t at, std::string_view unit) {
     if (colon == std::string_view::npos && unit == ":") colon = at;

@@ -1,6 +1,6 @@
 #pragma once
-// TextBetween's steps written out over the literal references of the text operations: the
-// oracle of every target whose routine is built on TextBetween.
+// Routines built on the text operations, their steps written out over the literal references of
+// those operations: the oracles of the targets whose routines use them.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -25,6 +25,13 @@ inline TextValue ReferenceTextBetween(std::string_view text, std::string_view le
   // "found" at byte 1, before s).
   if (q == -1 || q - s < 1) return {};
   return TextValue(text.substr(static_cast<std::size_t>(s - 1), static_cast<std::size_t>(q - s)));
+}
+
+// The text after the first ":" of the line, trimmed; empty without a ":".
+inline TextValue ReferenceHeaderValue(std::string_view line) {
+  const std::int32_t colon = reference::FindText(line, ":", 1, false);
+  if (colon == -1) return {};
+  return reference::TrimSpaces(line.substr(static_cast<std::size_t>(colon)));
 }
 
 }  // namespace vq::fuzz

@@ -1,0 +1,166 @@
+// The response side of WebPageAccess on arbitrary header blocks and bodies, through a fake
+// WinINet entry table, and DeriveVideoAddress on the body. Every output is checked against the
+// response steps written out over the literal references. Input: a header block up to and
+// including its first empty line ("\r\n\r\n"), then the body; without an empty line, all of it
+// is the header block and the body is empty.
+//
+// Each input runs three ways: cookies left to the platform with an empty redirect target; a
+// caller's cookie string to merge into, with a redirect target that already holds a text; and a
+// platform that delivers no header block at all.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "app/derive_video_address.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/reference_routines.h"
+#include "tests/reference/cookie_reference.h"
+#include "tests/reference/text_reference.h"
+#include "web/web_page_access.h"
+#include "web/wininet_entries.h"
+
+namespace {
+
+namespace ref = vq::reference;
+using namespace vq::wininet;
+using vq::fuzz::CheckEqual;
+
+// The exchange the fake platform plays back; one call at a time.
+struct Script {
+  std::string_view headerBlock;
+  std::string_view body;
+  bool deliverHeaders = true;
+  std::size_t bodyOffset = 0;
+  std::size_t reads = 0;
+};
+Script script;
+
+char handles[3];
+
+HINTERNET VQ_WINAPI Open(LPCSTR, DWORD, LPCSTR, LPCSTR, DWORD) { return &handles[0]; }
+HINTERNET VQ_WINAPI Connect(HINTERNET, LPCSTR, INTERNET_PORT, LPCSTR, LPCSTR, DWORD, DWORD,
+                            DWORD_PTR) {
+  return &handles[1];
+}
+HINTERNET VQ_WINAPI OpenRequest(HINTERNET, LPCSTR, LPCSTR, LPCSTR, LPCSTR, LPCSTR*, DWORD,
+                                DWORD_PTR) {
+  return &handles[2];
+}
+BOOL VQ_WINAPI SendText(HINTERNET, LPCSTR, DWORD, LPCSTR, DWORD) { return 1; }
+BOOL VQ_WINAPI SendBytes(HINTERNET, LPCSTR, DWORD, LPVOID, DWORD) { return 1; }
+
+// Short and odd-sized reads, as a platform may give them.
+BOOL VQ_WINAPI Read(HINTERNET, LPVOID buffer, DWORD wanted, LPDWORD got) {
+  static constexpr std::size_t kSizes[] = {1024, 1, 1000, 17, 1024, 512, 3};
+  *got = 0;
+  const std::size_t left = script.body.size() - script.bodyOffset;
+  const std::size_t n = std::min({left, static_cast<std::size_t>(wanted),
+                                  kSizes[script.reads++ % (sizeof kSizes / sizeof kSizes[0])]});
+  std::memcpy(buffer, script.body.data() + script.bodyOffset, n);
+  script.bodyOffset += n;
+  *got = static_cast<DWORD>(n);
+  return 1;
+}
+
+// The raw header block and a zero byte; too small a buffer gets FALSE and the size needed.
+BOOL VQ_WINAPI Query(HINTERNET, DWORD level, LPVOID buffer, LPDWORD length, LPDWORD) {
+  if (level != HTTP_QUERY_RAW_HEADERS_CRLF || !script.deliverHeaders) return 0;
+  const std::size_t needed = script.headerBlock.size() + 1;
+  if (*length < needed) {
+    *length = static_cast<DWORD>(needed);
+    return 0;
+  }
+  std::memcpy(buffer, script.headerBlock.data(), script.headerBlock.size());
+  static_cast<char*>(buffer)[script.headerBlock.size()] = '\0';
+  *length = static_cast<DWORD>(needed - 1);
+  return 1;
+}
+BOOL VQ_WINAPI Close(HINTERNET) { return 1; }
+
+constexpr vq::WinInetEntries kFake{Open,      Connect, OpenRequest, SendText,
+                                   SendBytes, Read,    Query,       Close};
+
+// A Set-Cookie line's item: the trimmed text after "Set-Cookie:" up to the next ";", or up to
+// the end of the line when no ";" follows (a cookie without attributes).
+vq::TextValue SetCookieItem(const vq::TextValue& line) {
+  constexpr std::string_view kMarker = "Set-Cookie:";
+  const std::int32_t at = ref::FindText(line, kMarker, 1, true);
+  if (at != -1) {
+    const auto after = static_cast<std::int32_t>(at + kMarker.size());
+    if (ref::FindText(line, ";", after) == -1) {
+      return ref::TrimSpaces(std::string_view(line).substr(static_cast<std::size_t>(after - 1)));
+    }
+  }
+  return ref::TrimSpaces(vq::fuzz::ReferenceTextBetween(line, kMarker, ";"));
+}
+
+struct Expected {
+  vq::TextValue responseHeaders;
+  vq::TextValue responseCookies;
+  vq::TextValue redirectTarget;
+};
+
+Expected ExpectedScan(std::string_view responseHeaders, const vq::TextValue& redirectBefore) {
+  Expected out{vq::TextValue(responseHeaders), {}, redirectBefore};
+  const vq::TextArray lines = ref::SplitText(responseHeaders, "\r\n");
+  for (const vq::TextValue& line : lines.Elements()) {
+    if (ref::FindText(line, "Location:") != -1)
+      out.redirectTarget = vq::fuzz::ReferenceHeaderValue(line);
+    if (ref::FindText(line, "Set-Cookie") != -1) out.responseCookies += SetCookieItem(line) + "; ";
+  }
+  out.responseCookies.resize(out.responseCookies.size() >= 2 ? out.responseCookies.size() - 2 : 0);
+  return out;
+}
+
+void RunOnce(std::string_view headerBlock, std::string_view body, bool deliverHeaders,
+             bool withCookies) {
+  script = Script{headerBlock, body, deliverHeaders};
+  const vq::ScopedWinInetEntries fake(kFake);
+
+  const vq::TextValue oldCookies = "a=1; sid=old; theme=dark";
+  const vq::TextValue redirectBefore = withCookies ? "kept" : "";
+  vq::TextValue cookies = oldCookies;
+  vq::TextValue responseCookies = "stale=1";
+  vq::TextValue redirectTarget = redirectBefore;
+  vq::TextValue responseHeaders = "stale";
+  const vq::ByteBuffer result = vq::WebPageAccess(
+      "http://fuzz.example/p", 0, nullptr, withCookies ? &cookies : nullptr, &responseCookies,
+      nullptr, &redirectTarget, false, nullptr, nullptr, &responseHeaders);
+
+  CheckEqual("the body comes back whole", result.view(), body);
+  const std::string_view delivered = headerBlock.substr(0, headerBlock.find('\0'));
+  Expected want = ExpectedScan(deliverHeaders ? delivered : std::string(5000, ' '), redirectBefore);
+  CheckEqual("ResponseHeaders", responseHeaders, want.responseHeaders);
+  if (withCookies) {
+    vq::TextValue merged = oldCookies;
+    ref::CookieMerge(merged, want.responseCookies);
+    CheckEqual("Cookies merged", cookies, merged);
+  } else {
+    CheckEqual("Cookies left out stay untouched", cookies, oldCookies);
+  }
+  CheckEqual("ResponseCookies", responseCookies, want.responseCookies);
+  if (want.redirectTarget.empty()) want.redirectTarget = want.responseHeaders;
+  CheckEqual("RedirectTarget", redirectTarget, want.redirectTarget);
+
+  const std::string_view page = body.substr(0, body.find('\0'));
+  CheckEqual(
+      "DeriveVideoAddress", vq::DeriveVideoAddress(result),
+      vq::fuzz::ReferenceTextBetween(page, "class=\"video-preview\" src=\"", ".jpg") + ".mp4");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t end = input.find("\r\n\r\n");
+  const std::size_t split = end == std::string_view::npos ? input.size() : end + 4;
+  const std::string_view headerBlock = input.substr(0, split);
+  const std::string_view body = input.substr(split);
+  RunOnce(headerBlock, body, true, false);
+  RunOnce(headerBlock, body, true, true);
+  RunOnce(headerBlock, body, false, false);
+  return 0;
+}
