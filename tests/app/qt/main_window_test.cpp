@@ -99,6 +99,11 @@ TEST_F(MainWindowTest, OutputBoxCanBeSelectedAndCopiedButNotEdited) {
 TEST_F(MainWindowTest, ClosingTheWindowEndsTheLoopWithExitCodeZero) {
   EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
   QTimer::singleShot(0, window_.get(), [this] { window_->close(); });
+  // Should the close not end the loop, this ends it with another code instead of hanging.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QApplication::exit(1); });
+  guard.start(30000);
   EXPECT_EQ(QApplication::exec(), 0);
 }
 
