@@ -139,13 +139,11 @@ BOOL Send(Request& request, std::string_view header_text, std::optional<std::str
   hop.ca_file = hooks.caFile;
   hop.connect_timeout_ms = hooks.connectTimeoutMs;
   hop.stall_timeout_ms = hooks.stallTimeoutMs;
-  // Content-Length goes out when there is a body or the verb is not GET.
-  const bool with_body = !request.body.empty() || hop.verb != "GET";
 
   for (int hops = 0;; ++hops) {
     hop.headers = headers;
-    hop.body = with_body || !request.body.empty() ? &request.body : nullptr;
-    if (hop.verb == "GET" && request.body.empty()) hop.body = nullptr;
+    // Content-Length goes out when there is a body or the verb is not GET.
+    hop.body = !request.body.empty() || hop.verb != "GET" ? &request.body : nullptr;
     const bool proxied = !hop.endpoint.secure && !IsLoopbackHost(hop.endpoint.host);
     if (proxied && !proxy) return Fail(ERROR_INTERNET_NAME_NOT_RESOLVED, kFalse);
     hop.proxy = proxied ? *proxy : std::string();

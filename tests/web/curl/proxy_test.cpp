@@ -119,15 +119,40 @@ TEST_F(Proxy, HttpsGoesDirect) {
 }
 
 TEST_F(Proxy, LoopbackHostsBypassTheProxy) {
-  for (const std::string host : {"127.0.0.1", "localhost", "LocalHost"}) {
-    SCOPED_TRACE(host);
+  enum Way { kDirect, kRefused, kProxied };
+  struct Case {
+    std::string host;
+    Way way;
+  };
+  // The server listens on 127.0.0.1 alone, so other loopback addresses refuse a direct connection.
+  const std::vector<Case> cases = {
+      {"127.0.0.1", kDirect},   {"localhost", kDirect},        {"LocalHost", kDirect},
+      {"127.5.5.5", kRefused},  {"127.255.255.254", kRefused}, {"[::1]", kRefused},
+      {"128.0.0.1", kProxied},  {"127.0.0.1.test", kProxied},  {"localhost.test", kProxied},
+      {"1270.0.0.1", kProxied},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    proxy_.ClearRecording();
     Call call = CallTo(direct_, "/");
-    call.host = host;
+    call.host = c.host;
     call.access_type = INTERNET_OPEN_TYPE_PROXY;
     call.proxy = "http=127.0.0.1:" + ProxyPort();
-    EXPECT_EQ(Fetch(call).body, "direct");
+    const Result result = Fetch(call);
+    switch (c.way) {
+      case kDirect:
+        EXPECT_EQ(result.body, "direct");
+        break;
+      case kRefused:
+        EXPECT_FALSE(result.sent);
+        EXPECT_EQ(result.send_error, ERROR_INTERNET_CANNOT_CONNECT);
+        break;
+      case kProxied:
+        EXPECT_EQ(result.body, "via proxy");
+        break;
+    }
+    EXPECT_EQ(proxy_.RequestCount(), c.way == kProxied ? 1u : 0u);
   }
-  EXPECT_EQ(proxy_.ConnectionCount(), 0u);
 }
 
 TEST_F(Proxy, ChosenAgainOnEveryHop) {

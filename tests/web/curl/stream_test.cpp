@@ -62,6 +62,33 @@ TEST(Streaming, AnUnreadBodyStaysOnTheServersSide) {
   EXPECT_EQ(count, 0u);  // and 0 again after the end
 }
 
+// The send comes back with the header block alone: here the server sends the body only once
+// the send has returned.
+TEST(Streaming, SendReturnsWhenTheHeadIsIn) {
+  ScopedHooks hooks;
+  std::atomic<bool> send_returned{false};
+  std::atomic<bool> server_waited_in_vain{false};
+  LoopbackServer server(test::Tls::kNone, [&](Connection& connection) {
+    connection.ReadRequest();
+    connection.Write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n");
+    for (int i = 0; i < 1000 && !send_returned; ++i) connection.Sleep(10ms);
+    server_waited_in_vain = !send_returned;
+    connection.Write("body");
+  });
+  Handle session(layer::InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
+  Handle connection(layer::InternetConnectA(session.get(), "127.0.0.1", server.Port(), nullptr,
+                                            nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+  Handle request(
+      layer::HttpOpenRequestA(connection.get(), "GET", "/", nullptr, nullptr, nullptr, 0, 0));
+  ASSERT_TRUE(layer::HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0));
+  send_returned = true;
+  char buffer[16] = {};
+  DWORD count = 0;
+  ASSERT_TRUE(layer::InternetReadFile(request.get(), buffer, sizeof buffer, &count));
+  EXPECT_EQ(std::string(buffer, count), "body");
+  EXPECT_FALSE(server_waited_in_vain);
+}
+
 TEST(Streaming, ClosingMidBodyStopsTheTransfer) {
   ScopedHooks hooks;
   std::atomic<bool> write_failed{false};
