@@ -165,7 +165,8 @@ std::string Transfer::Header(std::string_view name) const {
 std::size_t Transfer::Read(char* out, std::size_t size, bool& failed, DWORD& error) {
   failed = false;
   if (size == 0) return 0;
-  last_progress_ = std::chrono::steady_clock::now();
+  // The stall clock runs only while the reader waits here.
+  if (Staged() == 0 && !finished_) last_progress_ = std::chrono::steady_clock::now();
   while (Staged() == 0 && !finished_) {
     if (paused_) {
       // Resuming hands the held-back data to OnBody at once, which may pause again.
