@@ -50,8 +50,9 @@ void EnsureCurlGlobal() {
 
 CURLSH* CookieShare() {
   EnsureCurlGlobal();
-  static SharedStore store;
-  return store.get();
+  // Never destroyed: handles still open at exit may use it until the very end.
+  static SharedStore* const store = new SharedStore;
+  return store->get();
 }
 
 TestHooks CurrentTestHooks() {

@@ -65,9 +65,10 @@ struct Request : Object {
 };
 
 std::mutex registry_mutex;
+// Never destroyed, like the cookie store: handles left open at exit are simply abandoned.
 std::unordered_map<const void*, std::unique_ptr<Object>>& Registry() {
-  static std::unordered_map<const void*, std::unique_ptr<Object>> registry;
-  return registry;
+  static auto* const registry = new std::unordered_map<const void*, std::unique_ptr<Object>>;
+  return *registry;
 }
 
 HINTERNET Register(std::unique_ptr<Object> object) {

@@ -137,6 +137,41 @@ TEST_F(RequestWire, PostWithCallerContentType) {
                             "Content-Length: 3\r\n\r\nk=v");
 }
 
+// What the entries take beyond the web access's own use: a referrer and accept types given when
+// the request is opened (a caller line of the same name still wins), and a header text whose
+// length is -1 (read up to its zero byte) or shorter than the text.
+TEST_F(RequestWire, ReferrerAcceptTypesAndHeaderLength) {
+  struct Case {
+    const char* name;
+    std::string headers;
+    DWORD length;
+    std::string lines;
+  };
+  const std::string own =
+      "User-Agent: vq-agent\r\nReferer: http://from/\r\nAccept: text/html, */*\r\n";
+  const std::vector<Case> cases = {
+      {"length -1", "X-A: 1\r\nX-B: 2", static_cast<DWORD>(-1), own + "X-A: 1\r\nX-B: 2\r\n"},
+      {"length cuts the text", "X-A: 1\r\nX-B: 2", 6, own + "X-A: 1\r\n"},
+      {"caller replaces both", "accept: a/b\r\nreferer: r", static_cast<DWORD>(-1),
+       "User-Agent: vq-agent\r\nReferer: r\r\nAccept: a/b\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server_.ClearRecording();
+    Handle session(
+        layer::InternetOpenA("vq-agent", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
+    Handle connection(layer::InternetConnectA(session.get(), "127.0.0.1", server_.Port(), nullptr,
+                                              nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+    LPCSTR types[] = {"text/html", "*/*", nullptr};
+    Handle request(layer::HttpOpenRequestA(connection.get(), nullptr, nullptr, nullptr,
+                                           "http://from/", types, 0, 0));
+    ASSERT_TRUE(layer::HttpSendRequestA(request.get(), c.headers.c_str(), c.length, nullptr, 0));
+    const auto raw = server_.RawRequests();
+    ASSERT_EQ(raw.size(), 1u);
+    EXPECT_EQ(raw[0], "GET / HTTP/1.1\r\n" + Host() + c.lines + "\r\n");
+  }
+}
+
 // Every byte value in the object name: control bytes refuse the send before anything is
 // connected; every other byte reaches the request line as it is, a space as %20.
 TEST_F(RequestWire, ObjectNameBytes) {
