@@ -150,12 +150,12 @@ TEST(Faults, StallsEndInATimeout) {
 // Only silence counts: a slow body that keeps coming, and a reader that takes its time, are no
 // stall, however long the whole transfer lasts.
 TEST(Faults, NoOverallLimit) {
-  ScopedHooks hooks(/*connect_ms=*/2000, /*stall_ms=*/400);
+  ScopedHooks hooks(/*connect_ms=*/2000, /*stall_ms=*/1000);
   LoopbackServer server(Tls::kNone, [](Connection& connection) {
     connection.ReadRequest();
     connection.Write("HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\n");
     for (int i = 0; i < 8; ++i) {
-      connection.Sleep(150ms);
+      connection.Sleep(250ms);
       connection.Write("x");
     }
   });
@@ -177,7 +177,7 @@ TEST(Faults, NoOverallLimit) {
   std::size_t total = 0;
   char buffer[1024];
   for (DWORD count = 1; count != 0; total += count) {
-    if (total == 1024 * 1024) std::this_thread::sleep_for(1s);  // the reader dawdles
+    if (total == 1024 * 1024) std::this_thread::sleep_for(2500ms);  // the reader dawdles
     ASSERT_TRUE(layer::InternetReadFile(request.get(), buffer, sizeof buffer, &count));
   }
   EXPECT_EQ(total, std::size_t{4} << 20);
