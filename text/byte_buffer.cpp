@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "text/buffer_block.h"
+
 namespace vq {
 
 ByteBuffer::ByteBuffer(std::string_view bytes) { Append(bytes); }
@@ -26,7 +28,7 @@ ByteBuffer& ByteBuffer::operator=(const ByteBuffer& other) {
 
 ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
   if (this != &other) {
-    std::free(data_);
+    detail::FreeBlock(data_, capacity_);
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     capacity_ = std::exchange(other.capacity_, 0);
@@ -34,20 +36,18 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
   return *this;
 }
 
-ByteBuffer::~ByteBuffer() { std::free(data_); }
+ByteBuffer::~ByteBuffer() { detail::FreeBlock(data_, capacity_); }
 
 void ByteBuffer::Reserve(std::size_t capacity) {
   if (capacity <= capacity_) return;
-  void* grown = std::realloc(data_, capacity);
-  if (grown == nullptr) throw std::bad_alloc();
-  data_ = static_cast<char*>(grown);
+  data_ = detail::GrowBlock(data_, capacity_, size_, capacity);
   capacity_ = capacity;
 }
 
 void ByteBuffer::Append(const void* bytes, std::size_t count) {
   if (count == 0) return;
   if (count > capacity_ - size_) {
-    // Doubling keeps appends amortised constant; realloc moves large blocks by remapping.
+    // Doubling keeps appends amortised constant; large blocks move by remapping, not copying.
     std::size_t wanted = capacity_ < 64 ? 64 : capacity_ * 2;
     if (wanted - size_ < count) wanted = size_ + count;
     Reserve(wanted);

@@ -1,7 +1,6 @@
 #pragma once
-// A length-counted byte sequence that may hold zero bytes. Growth uses realloc, which large
-// blocks satisfy by remapping pages rather than copying, so a body appended 1 KiB at a time
-// is never copied whole.
+// A length-counted byte sequence that may hold zero bytes. Large blocks grow by remapping
+// pages rather than copying, so a body appended 1 KiB at a time is never copied whole.
 #include <cstddef>
 #include <string_view>
 

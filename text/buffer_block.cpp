@@ -1,0 +1,65 @@
+#include "text/buffer_block.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace vq::detail {
+namespace {
+
+#if defined(__linux__)
+constexpr std::size_t kMappedFrom = std::size_t{4} << 20;
+
+bool IsMapped(std::size_t capacity) { return capacity >= kMappedFrom; }
+
+char* MapBlock(std::size_t capacity) {
+  void* block = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  // The whole mapping gets the advice, so it stays one mapping that mremap can move.
+  madvise(block, capacity, MADV_HUGEPAGE);
+  return static_cast<char*>(block);
+}
+#endif
+
+}  // namespace
+
+char* GrowBlock(char* block, std::size_t oldCapacity, std::size_t used, std::size_t& capacity) {
+#if defined(__linux__)
+  if (IsMapped(capacity)) {
+    // Mapped sizes are whole pages, so later growth can stay on the mremap path.
+    capacity = (capacity + kMappedFrom - 1) / kMappedFrom * kMappedFrom;
+    if (IsMapped(oldCapacity)) {
+      void* moved = mremap(block, oldCapacity, capacity, MREMAP_MAYMOVE);
+      if (moved == MAP_FAILED) throw std::bad_alloc();
+      return static_cast<char*>(moved);
+    }
+    char* mapped = MapBlock(capacity);
+    if (used != 0) std::memcpy(mapped, block, used);
+    std::free(block);
+    return mapped;
+  }
+#endif
+  (void)oldCapacity;
+  (void)used;
+  void* grown = std::realloc(block, capacity);
+  if (grown == nullptr) throw std::bad_alloc();
+  return static_cast<char*>(grown);
+}
+
+void FreeBlock(char* block, std::size_t capacity) {
+  if (block == nullptr) return;
+#if defined(__linux__)
+  if (IsMapped(capacity)) {
+    munmap(block, capacity);
+    return;
+  }
+#endif
+  (void)capacity;
+  std::free(block);
+}
+
+}  // namespace vq::detail
