@@ -1,22 +1,41 @@
 #pragma once
-// The loopback test server that scripts/test-windows runs on the Linux side of Wine.
+// The loopback test servers that scripts/test-windows runs on the Linux side of Wine: the plain
+// one (routes in tests/support/standard_routes.h), a second plain one that tests use as a proxy,
+// and an HTTPS one whose certificate (for localhost and 127.0.0.1) a CA made at its start signs;
+// the script makes that CA a trusted root of the Wine prefix (vq-trust-test-ca).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 namespace vq::test {
 
-// http://127.0.0.1:PORT followed by path; empty, with a test failure, when the server's port
-// was not handed in.
-inline std::string ServerUrl(std::string_view path) {
-  const char* port = std::getenv("VQ_TEST_SERVER_PORT");
-  if (port == nullptr || *port == '\0') {
-    ADD_FAILURE() << "VQ_TEST_SERVER_PORT is not set: run these tests through scripts/test-windows";
+// The value of an environment variable that scripts/test-windows sets; empty, with a test
+// failure, when it is missing.
+inline std::string FromScript(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') {
+    ADD_FAILURE() << name << " is not set: run these tests through scripts/test-windows";
     return {};
   }
-  return "http://127.0.0.1:" + std::string(port) + std::string(path);
+  return value;
+}
+
+inline std::uint16_t PortFromScript(const char* name) {
+  return static_cast<std::uint16_t>(std::atoi(FromScript(name).c_str()));
+}
+
+inline std::uint16_t ServerPort() { return PortFromScript("VQ_TEST_SERVER_PORT"); }
+inline std::uint16_t ProxyPort() { return PortFromScript("VQ_TEST_PROXY_PORT"); }
+inline std::uint16_t TlsPort() { return PortFromScript("VQ_TEST_TLS_PORT"); }
+
+// http://127.0.0.1:PORT followed by path; empty when the port was not handed in.
+inline std::string ServerUrl(std::string_view path) {
+  const std::uint16_t port = ServerPort();
+  if (port == 0) return {};
+  return "http://127.0.0.1:" + std::to_string(port) + std::string(path);
 }
 
 }  // namespace vq::test
