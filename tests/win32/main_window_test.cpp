@@ -132,10 +132,8 @@ TEST_F(MainWindowTest, ResolveButtonFillsTheResultBoxFromTheSharePage) {
   HWND output = Control(kOutputBoxName);
   SetWindowTextW(input, GbkToWide(share).c_str());
   Click(Control(kResolveButtonName));
-  const std::wstring result = TextOf(output);
-  EXPECT_GT(result.size(), 4u);
-  EXPECT_EQ(result.substr(result.size() - 4), L".mp4");
-  EXPECT_NE(result, L".mp4") << "the share page gave no address";
+  // The page names its preview picture under the server's own origin.
+  EXPECT_EQ(TextOf(output), GbkToWide(test::ServerUrl("/v/clip.mp4")));
   EXPECT_EQ(TextOf(input), GbkToWide(share)) << "the input box is never changed";
 }
 
