@@ -10,7 +10,11 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY vidquill)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-  # The Windows package settings go here.
+  # A ZIP to unpack anywhere: both programs and the README side by side, nothing to install.
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-win64)
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

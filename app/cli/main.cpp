@@ -42,7 +42,29 @@ int Dispatch(const std::vector<std::string>& args) {
 #if defined(_WIN32)
 #include <windows.h>
 
+namespace {
+
+// The program writes UTF-8; a console window shows it as such while the program runs and gets
+// its own code page back afterwards. Pipes and files take the bytes as they are.
+class Utf8Console {
+ public:
+  Utf8Console() : previous_(GetConsoleOutputCP()) {
+    if (previous_ != 0 && previous_ != CP_UTF8) SetConsoleOutputCP(CP_UTF8);
+  }
+  ~Utf8Console() {
+    if (previous_ != 0 && previous_ != CP_UTF8) SetConsoleOutputCP(previous_);
+  }
+  Utf8Console(const Utf8Console&) = delete;
+  Utf8Console& operator=(const Utf8Console&) = delete;
+
+ private:
+  UINT previous_;
+};
+
+}  // namespace
+
 int wmain(int argc, wchar_t** argv) {
+  const Utf8Console console;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);

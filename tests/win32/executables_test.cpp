@@ -9,6 +9,7 @@
 
 #include "app/layout.h"
 #include "app/win32/main_window.h"
+#include "tests/win32/test_server.h"
 
 namespace vq::win32 {
 namespace {
@@ -145,6 +146,71 @@ TEST(ExecutablesTest, WindowProgramShowsTheWindowAndEndsWithZeroOnClose) {
   DWORD code = 1;
   GetExitCodeProcess(program.handle(), &code);
   EXPECT_EQ(code, 0u);
+}
+
+struct Output {
+  DWORD code = 99;
+  std::string out;
+};
+
+// Runs a program with the command line given (as wide text, the way Windows hands it over) and
+// collects its standard output.
+Output RunCapturing(const std::wstring& path, const std::wstring& arguments) {
+  Output result;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return result;
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = writeEnd;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION info{};
+  std::wstring commandLine = L"\"" + path + L"\" " + arguments;
+  const bool started = CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                      nullptr, nullptr, &startup, &info) != 0;
+  CloseHandle(writeEnd);
+  if (started) {
+    char buffer[4096];
+    DWORD count = 0;
+    while (ReadFile(readEnd, buffer, sizeof buffer, &count, nullptr) && count > 0) {
+      result.out.append(buffer, count);
+    }
+    WaitForSingleObject(info.hProcess, 30000);
+    GetExitCodeProcess(info.hProcess, &result.code);
+    CloseHandle(info.hThread);
+    CloseHandle(info.hProcess);
+  }
+  CloseHandle(readEnd);
+  return result;
+}
+
+std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+TEST(ExecutablesTest, CommandLineToolResolvesAndSendsArgumentsAsGbk) {
+  const std::wstring cli = ProgramPath(L"vidquill-cli.exe");
+  const std::string share = test::ServerUrl("/share");
+  ASSERT_FALSE(share.empty());
+  Output resolved = RunCapturing(cli, L"resolve " + Wide(share));
+  EXPECT_EQ(resolved.code, 0u) << resolved.out;
+  // A line of text ends as text lines do on this platform; a body goes out byte for byte.
+  EXPECT_EQ(resolved.out, test::ServerUrl("/v/clip.mp4") + "\r\n");
+  Output body = RunCapturing(cli, L"fetch " + Wide(test::ServerUrl("/v/clip.mp4")));
+  EXPECT_EQ(body.code, 0u);
+  EXPECT_EQ(body.out, "clip-mp4\n");
+
+  // 视频 in the wide command line reaches the wire as its GBK bytes, in the request line and in
+  // the Referer.
+  Output echoed =
+      RunCapturing(cli, L"fetch " + Wide(test::ServerUrl("/echo?q=")) + L"\u89C6\u9891");
+  EXPECT_EQ(echoed.code, 0u) << echoed.out;
+  EXPECT_EQ(echoed.out.substr(0, echoed.out.find("\r\n")), "GET /echo?q=\xCA\xD3\xC6\xB5 HTTP/1.1");
+  EXPECT_NE(echoed.out.find("\r\nReferer: " + test::ServerUrl("/echo?q=\xCA\xD3\xC6\xB5") + "\r\n"),
+            std::string::npos)
+      << echoed.out;
 }
 
 }  // namespace
