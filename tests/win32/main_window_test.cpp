@@ -122,6 +122,15 @@ TEST_F(MainWindowTest, ResultBoxIsReadOnlyButSelectable) {
   // Typing into it changes nothing.
   SendMessageW(output, WM_CHAR, L'x', 0);
   EXPECT_EQ(TextOf(output), L"http://v.example/a.mp4");
+  // What is selected goes to the clipboard.
+  SendMessageW(output, WM_COPY, 0, 0);
+  ASSERT_TRUE(OpenClipboard(window_));
+  const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  const auto* copied = data != nullptr ? static_cast<const wchar_t*>(GlobalLock(data)) : nullptr;
+  const std::wstring text = copied != nullptr ? copied : L"(nothing)";
+  if (copied != nullptr) GlobalUnlock(data);
+  CloseClipboard();
+  EXPECT_EQ(text, L"v.example");
   SetWindowTextW(output, L"");
 }
 
