@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QWindow>
+#include <limits>
 
 #include "app/layout.h"
 #include "app/qt/qt_text.h"
@@ -99,8 +100,10 @@ std::unique_ptr<QWidget> CreateMainWindow() {
         auto* box = new QLineEdit(FromGbk(item.text), window.get());
         if (item.name == kInputBoxName) inputBox = box;
         if (item.name == kOutputBoxName) {
-          // Shows the result; the user selects and copies it but does not edit it.
+          // Shows the result; the user selects and copies it but does not edit it. The whole
+          // result, however long: the box's own limit would cut it off silently.
           box->setReadOnly(true);
+          box->setMaxLength(std::numeric_limits<int>::max());
           outputBox = box;
         }
         control = box;

@@ -113,5 +113,14 @@ TEST_F(ResolveButtonTest, BlanksAroundTheAddressArePassedOn) {
   EXPECT_EQ(requests[0].target, "/share%20%20");
 }
 
+// The box shows the whole result, however long the page made it.
+TEST_F(ResolveButtonTest, LongResultIsShownWhole) {
+  const std::string path = "http://cdn.test/" + std::string(40000, 'v');
+  server_.Route("/long", SharePage(path + ".jpg"));
+  const QString shown = Resolve(Q(server_.Url("/long")));
+  EXPECT_EQ(shown.size(), path.size() + 4);
+  EXPECT_TRUE(shown == Q(path + ".mp4"));
+}
+
 }  // namespace
 }  // namespace vq::qt
