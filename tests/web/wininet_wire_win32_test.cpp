@@ -166,6 +166,8 @@ TEST_F(WineWire, ObjectNameReachesTheRequestLine) {
   const std::vector<Case> cases = {
       {"/echo?q= s&t=%41", "/echo?q=%20s&t=%41"},  // spaces escaped, as the Linux layer does
       {"echo", "/echo"},
+      // Other control bytes go out as they are too; the Linux layer refuses the send for any
+      // byte below 0x20 and for 0x7f. Bytes of 0x80 and above pass on both.
       {"/echo?\x01\x7f\xc4\xe3", "/echo?\x01\x7f\xc4\xe3"},
       // Wine puts CR and LF on the request line as they are; the Linux layer refuses the send
       // (ERROR_INTERNET_INVALID_URL), so nothing can be injected into the request there.
