@@ -48,13 +48,13 @@ std::string MakePage(Flavour flavour) {
     page += "\" data-id=\"" + std::to_string(n) + "\"><a href=\"https://site.test/v/" +
             std::to_string(n) + "?from=share\" title=\"";
     if (flavour == Flavour::kGbk) {
-      AppendGbkRun(random, page, 4 + static_cast<int>(random() % 8));
+      AppendGbkRun(random, page, 8 + static_cast<int>(random() % 12));
     } else {
       page += "Clip number " + std::to_string(n);
     }
     page += "\">";
     if (flavour == Flavour::kGbk) {
-      AppendGbkRun(random, page, 6 + static_cast<int>(random() % 16));
+      AppendGbkRun(random, page, 14 + static_cast<int>(random() % 24));
     } else {
       page += "A short description of clip " + std::to_string(n) + " and its author";
     }
