@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/loopback_server.h"
@@ -353,6 +354,11 @@ TEST_F(WebPageAccessWire, NoServerToTalkTo) {
     ExpectNoResponse(Call(c.url, p), p);
   }
   EXPECT_EQ(untrusted->RequestCount(), 0u);
+  // The server notes the refused handshake on its own thread, possibly after the call is back.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (untrusted->TlsFailureCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   EXPECT_GE(untrusted->TlsFailureCount(), 1u);
 }
 

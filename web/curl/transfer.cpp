@@ -66,7 +66,14 @@ bool Transfer::Configure(const HopRequest& request) {
     return grown != nullptr;
   };
   bool listed = true;
+  cookie_.clear();
   for (const auto& header : request.headers) {
+    // With the store in use libcurl writes a Cookie line of its own; the caller's cookies join
+    // that one line (through CURLOPT_COOKIE) instead of making a second.
+    if (request.use_cookie_store && SameHeaderName(header.name, "Cookie")) {
+      cookie_ = header.value;
+      continue;
+    }
     // "Name;" is libcurl's way of sending a header with an empty value.
     listed &= add(header.value.empty() ? header.name + ";" : header.name + ": " + header.value);
   }
@@ -112,6 +119,7 @@ bool Transfer::Configure(const HopRequest& request) {
   if (request.use_cookie_store) {
     set(CURLOPT_SHARE, CookieShare());
     set(CURLOPT_COOKIEFILE, "");
+    if (!cookie_.empty()) set(CURLOPT_COOKIE, cookie_.c_str());
   }
   if (verb_ == "HEAD") {
     set(CURLOPT_NOBODY, 1L);

@@ -82,6 +82,7 @@ class Transfer {
   std::string agent_;
   std::string verb_;
   std::string ca_file_;
+  std::string cookie_;  // the caller's Cookie value, sent on the store's line
 
   std::vector<std::string> lines_;
   bool headers_done_ = false;

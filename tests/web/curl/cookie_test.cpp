@@ -29,8 +29,13 @@ class Cookies : public ::testing::Test {
       connection.Write(
           RawResponse(200, {{"Set-Cookie", request.Query() + "; Path=" + path_}}, "set"));
     });
+    // Every Cookie line the request carried; a second one shows up after a line break.
     server_.Route(path_ + "/show", [](Connection& connection, const Request& request) {
-      connection.Write(RawResponse(200, {}, request.Header("Cookie")));
+      std::string lines;
+      for (const std::string& line : request.Headers("Cookie")) {
+        lines += (lines.empty() ? "" : "\n") + line;
+      }
+      connection.Write(RawResponse(200, {}, lines));
     });
   }
   // The cookie items the server saw on a request, sorted.
@@ -79,6 +84,9 @@ TEST_F(Cookies, NoCookiesNeitherSendsNorStores) {
   EXPECT_EQ(Sent(), Items({"kept=1"}));
   // The caller's own Cookie line is then the only one.
   EXPECT_EQ(Sent(INTERNET_FLAG_NO_COOKIES, "Cookie: mine=2"), Items({"mine=2"}));
+  // With the store in use, its cookies and the caller's travel on one Cookie line.
+  EXPECT_EQ(Sent(0, "Cookie: mine=2"), Items({"kept=1", "mine=2"}));
+  EXPECT_EQ(Sent(0, "Cookie:"), Items({"kept=1"}));
 }
 
 }  // namespace
