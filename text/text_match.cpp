@@ -45,8 +45,33 @@ Pattern MakePattern(std::string_view sought, bool ignoreCase) {
   return pattern;
 }
 
+#ifdef VQ_TEXT_SSE2
+// Whether 16 bytes agree with A-Z folded to a-z on both sides; bytes of 0x80 and above are
+// negative to the signed compares, so they are never folded.
+bool FoldedEqual16(const unsigned char* a, const unsigned char* b) {
+  const auto fold = [](__m128i bytes) {
+    const __m128i capital = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)),
+                                          _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+    return _mm_or_si128(bytes, _mm_and_si128(capital, _mm_set1_epi8(0x20)));
+  };
+  const __m128i x = fold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)));
+  const __m128i y = fold(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) == 0xFFFF;
+}
+#endif
+
 bool Verify(const unsigned char* at, const Pattern& pattern) {
   if (!pattern.ignoreCase) return std::memcmp(at, pattern.bytes, pattern.length) == 0;
+#ifdef VQ_TEXT_SSE2
+  // Near-matches of a long sought text would otherwise cost a byte loop each; the last block
+  // overlaps the one before it.
+  if (pattern.length >= 16) {
+    for (std::size_t i = 0; i + 16 < pattern.length; i += 16) {
+      if (!FoldedEqual16(at + i, pattern.bytes + i)) return false;
+    }
+    return FoldedEqual16(at + pattern.length - 16, pattern.bytes + pattern.length - 16);
+  }
+#endif
   for (std::size_t i = 0; i < pattern.length; ++i) {
     if (FoldAscii(at[i]) != FoldAscii(pattern.bytes[i])) return false;
   }

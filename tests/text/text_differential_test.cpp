@@ -29,11 +29,25 @@ class Generator {
     return text;
   }
 
-  // Often a piece of the text itself, so that matches at every alignment are tried.
+  // Often a piece of the text itself, so that matches at every alignment are tried; now and
+  // then a long one, for the block-wise comparisons.
   std::string Sought(const std::string& text) {
     if (!text.empty() && Below(2) == 0) {
       const int at = Below(static_cast<int>(text.size()));
-      return text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(1 + Below(4)));
+      if (Below(8) != 0) {
+        return text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(1 + Below(4)));
+      }
+      // Long: letters in either case, and now and then one inner byte changed, so that the
+      // first and last bytes still agree where the rest does not.
+      std::string sought =
+          text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(16 + Below(24)));
+      for (char& c : sought) {
+        if (((c | 0x20) >= 'a' && (c | 0x20) <= 'z') && Below(2) == 0) c ^= 0x20;
+      }
+      if (sought.size() > 2 && Below(3) == 0) {
+        sought[1 + static_cast<std::size_t>(Below(static_cast<int>(sought.size()) - 2))] ^= 1;
+      }
+      return sought;
     }
     return Text(3);
   }

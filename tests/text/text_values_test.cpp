@@ -155,9 +155,16 @@ TEST(ByteRules, CaseFolding) {
     EXPECT_EQ(FindText("\x81" + other, "\x81" + byte, std::nullopt, true), 1);
     EXPECT_EQ(FindText("\x81" + other, "\x81" + byte, std::nullopt, false),
               capital || small ? -1 : 1);
+    // The same inside a long sought text, compared in blocks: a run of the byte in its first
+    // block, with first and last bytes that agree.
+    const auto wide = [](int run) {
+      return "a" + std::string(16, static_cast<char>(run)) + std::string(15, 'x') + "a";
+    };
+    EXPECT_EQ(FindText(wide(otherCase), wide(b), std::nullopt, true), 1);
     for (int c = 1; c < 256; ++c) {
       if (c == b || c == otherCase) continue;
-      if (FindText(std::string(1, static_cast<char>(c)), byte, std::nullopt, true) != -1) {
+      if (FindText(std::string(1, static_cast<char>(c)), byte, std::nullopt, true) != -1 ||
+          FindText(wide(c), wide(b), std::nullopt, true) != -1) {
         ADD_FAILURE() << "byte " << c << " matched " << b << " ignoring case";
       }
     }
