@@ -201,11 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vq::TextValue cookies;
   vq::TextValue responseHeaders;
   vq::TextValue redirectTarget;
-  // Method 2 (GET, empty body in the byte form): the text form of the send reaches the layer
-  // through a pointer of another function type (web/wininet_entries.cpp), which clang's UBSan
-  // stops at; the byte form is the layer function's own type.
   const vq::ByteBuffer body =
-      vq::WebPageAccess(url, 2, nullptr, &cookies, nullptr, nullptr, &redirectTarget, true, nullptr,
+      vq::WebPageAccess(url, 0, nullptr, &cookies, nullptr, nullptr, &redirectTarget, true, nullptr,
                         nullptr, &responseHeaders);
   vq::fuzz::CheckEqual("WebPageAccess gives the body the entries gave", body.view(), direct.body);
   // WebPageAccess asks again with the size the layer names, so any block comes back whole.

@@ -31,7 +31,9 @@ void ScanResponseHeaders(std::string_view block, TextValue& responseCookies,
     const TextValue& line = lines.At(i);
     if (FindText(line, "Location:") != -1) redirectTarget = HeaderValue(line);
     if (FindText(line, "Set-Cookie") != -1) {
-      responseCookies = ConcatTexts({responseCookies, SetCookieItem(line), "; "});
+      // Appended in place: thousands of Set-Cookie lines must not cost a copy each.
+      responseCookies += SetCookieItem(line);
+      responseCookies += "; ";
     }
   }
   responseCookies = TextLeft(responseCookies, TextLength(responseCookies) - 2);

@@ -42,11 +42,12 @@ HINTERNET VQ_WINAPI LateHttpOpenRequestA(HINTERNET connection, LPCSTR verb, LPCS
                : nullptr;
 }
 
-// Both forms reach the one entry; they differ only in how the body pointer is typed.
+// Both forms reach the one entry, whose body parameter is declared LPVOID: the text form is
+// called through that type, since a call through any other function type is undefined.
 BOOL VQ_WINAPI LateHttpSendRequestA_Text(HINTERNET request, LPCSTR headers, DWORD headersLength,
                                          LPCSTR body, DWORD bodyLength) {
-  static const auto entry = Bound<HttpSendRequestA_Text_t>("HttpSendRequestA");
-  return entry ? entry(request, headers, headersLength, body, bodyLength) : 0;
+  static const auto entry = Bound<HttpSendRequestA_t>("HttpSendRequestA");
+  return entry ? entry(request, headers, headersLength, const_cast<char*>(body), bodyLength) : 0;
 }
 
 BOOL VQ_WINAPI LateHttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headersLength,
