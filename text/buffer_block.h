@@ -1,7 +1,8 @@
 #pragma once
-// Storage blocks behind ByteBuffer. Small blocks come from the C heap. On Linux, large blocks
-// are private mappings advised for huge pages and grown with mremap: a body received 1 KiB at a
-// time is then neither copied when it grows nor faulted in 4 KiB at a time.
+// Storage blocks behind ByteBuffer. Small blocks come from the C heap. Large blocks grow in place
+// or by remapping, so a body received 1 KiB at a time is never copied whole: on Linux they are
+// private mappings advised for huge pages and grown with mremap; on 64-bit Windows each one is a
+// reservation of address space for the largest buffer, committed further as it grows.
 #include <cstddef>
 
 namespace vq::detail {
@@ -11,5 +12,7 @@ namespace vq::detail {
 // returns null: running out of memory throws.
 char* GrowBlock(char* block, std::size_t oldCapacity, std::size_t used, std::size_t& capacity);
 void FreeBlock(char* block, std::size_t capacity);
+// The largest capacity GrowBlock can give; asking for more throws std::bad_alloc.
+std::size_t LargestBlock();
 
 }  // namespace vq::detail

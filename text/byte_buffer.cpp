@@ -47,9 +47,14 @@ void ByteBuffer::Reserve(std::size_t capacity) {
 void ByteBuffer::Append(const void* bytes, std::size_t count) {
   if (count == 0) return;
   if (count > capacity_ - size_) {
-    // Doubling keeps appends amortised constant; large blocks move by remapping, not copying.
-    std::size_t wanted = capacity_ < 64 ? 64 : capacity_ * 2;
-    if (wanted - size_ < count) wanted = size_ + count;
+    // Doubling keeps appends amortised constant; large blocks grow in place or by remapping,
+    // not by copying. Past half the largest block growth is exact, so nothing wraps around
+    // (a 32-bit size_t past 2 GiB) and a buffer near the top still gets its last bytes.
+    const std::size_t largest = detail::LargestBlock();
+    if (count > largest - size_) throw std::bad_alloc();
+    const std::size_t needed = size_ + count;
+    std::size_t wanted = capacity_ < 64 ? 64 : (capacity_ > largest / 2 ? needed : capacity_ * 2);
+    if (wanted < needed) wanted = needed;
     Reserve(wanted);
   }
   std::memcpy(data_ + size_, bytes, count);

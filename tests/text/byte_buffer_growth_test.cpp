@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "text/byte_buffer.h"
@@ -36,6 +38,32 @@ TEST(ByteBufferGrowth, KeepsEveryByteAcrossLargeGrowthCopiesAndMoves) {
   EXPECT_EQ(body.view(), "z");
   moved.Append("tail");
   EXPECT_EQ(moved.view().substr(moved.size() - 4), "tail");
+}
+
+#if defined(_WIN64)
+// A large block is one reservation committed further as it grows: its bytes never move.
+TEST(ByteBufferGrowth, LargeBlocksGrowInPlaceOnWindows) {
+  const std::string chunk(1024, 'x');
+  ByteBuffer body;
+  while (body.size() < (std::size_t{5} << 20)) body.Append(chunk);
+  const char* const large = body.data();
+  while (body.size() < (std::size_t{40} << 20)) body.Append(chunk);
+  EXPECT_EQ(body.data(), large);
+  EXPECT_EQ(body.view().find_first_not_of('x'), std::string_view::npos);
+}
+#endif
+
+// Sizes no block can have fail with bad_alloc instead of wrapping around into a small block,
+// and the buffer keeps what it held.
+TEST(ByteBufferGrowth, ImpossibleSizesThrowBadAlloc) {
+  const std::size_t top = static_cast<std::size_t>(-1);
+  ByteBuffer buffer("0123456789");
+  EXPECT_THROW(buffer.Append(buffer.data(), top - 5), std::bad_alloc);  // size + count wraps
+  EXPECT_THROW(buffer.Append(buffer.data(), top / 2), std::bad_alloc);  // no such block
+  EXPECT_THROW(buffer.Reserve(top), std::bad_alloc);
+  EXPECT_EQ(buffer.view(), "0123456789");
+  buffer.Append("ab");
+  EXPECT_EQ(buffer.view(), "0123456789ab");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "text/buffer_block.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "text/buffer_block.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -27,9 +27,12 @@ char* MapBlock(std::size_t capacity) {
 
 }  // namespace
 
+std::size_t LargestBlock() { return static_cast<std::size_t>(-1); }
+
 char* GrowBlock(char* block, std::size_t oldCapacity, std::size_t used, std::size_t& capacity) {
 #if defined(__linux__)
   if (IsMapped(capacity)) {
+    if (capacity > LargestBlock() - kMappedFrom) throw std::bad_alloc();  // no rounding past it
     // Mapped sizes are whole pages, so later growth can stay on the mremap path.
     capacity = (capacity + kMappedFrom - 1) / kMappedFrom * kMappedFrom;
     if (IsMapped(oldCapacity)) {
