@@ -3,6 +3,10 @@
 
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "text/text_value.h"
 #include "web/cookie_merge.h"
 
@@ -47,4 +51,18 @@ BENCHMARK(CookieMerge)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicros
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Every size measured against the same heap: by default glibc keeps the few hundred KiB of a
+  // 1000-item merge between iterations but hands the few MiB of a 10000-item one back to the
+  // system after each, so that only the larger size pays for faulting fresh pages in again
+  // (several microseconds a page on a virtual machine), which says nothing about the merge.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

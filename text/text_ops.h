@@ -46,6 +46,8 @@ TextArray SplitText(std::string_view text, std::string_view separator = ",",
 TextValue TrimSpaces(std::string_view text);
 // Without any 0x20 or full-width space.
 TextValue RemoveSpaces(std::string_view text);
+// RemoveSpaces stored back into text, without a second block.
+void RemoveSpacesInPlace(TextValue& text);
 // ASCII A-Z lowered in single-byte units only.
 TextValue ToLowerCase(std::string_view text);
 // Decimal value after half-width folding; 32-bit wrap-around, no overflow check.

@@ -106,6 +106,9 @@ TEST(Differential, SteppingOperationsAgreeWithTheReferences) {
               reference::SplitText(text, sought, count).Elements());
     ASSERT_EQ(TrimSpaces(text), reference::TrimSpaces(text));
     ASSERT_EQ(RemoveSpaces(text), reference::RemoveSpaces(text));
+    std::string inPlace = text;
+    RemoveSpacesInPlace(inPlace);
+    ASSERT_EQ(inPlace, reference::RemoveSpaces(text));
     ASSERT_EQ(ToLowerCase(text), reference::ToLowerCase(text));
     ASSERT_EQ(ToInteger(text), reference::ToInteger(text));
     // The defaults as the callers use them.

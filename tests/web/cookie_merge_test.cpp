@@ -166,15 +166,15 @@ TEST(CookieMerge, SmallRoutines) {
 // Cookie strings made of the pieces that matter to the merge: a few names (so that they
 // repeat), "=", deletion values, separators, ASCII and full-width blanks anywhere, tabs,
 // double-byte units (including lead bytes before ";", " " and "="), and now and then any
-// non-zero byte.
-TextValue RandomCookieString(std::mt19937& random) {
+// non-zero byte. Now and then a long one, for the scans that take 16 bytes at a time.
+TextValue RandomCookieString(std::mt19937& random, int maxPieces) {
   static const char* const kPieces[] = {
       "a",  "b",        "K",     "k",     "x",     "=",        "=",         "1",        "v=2",
       ";",  ";",        ";",     "; ",    " ",     "\xA1\xA1", "deleted",   "=deleted", "=DELETED",
       "\t", "\xB0\xA1", "\x81;", "\x81 ", "\x81=", "\xA1",     "=x=deleted"};
   constexpr std::size_t kCount = sizeof(kPieces) / sizeof(kPieces[0]);
   TextValue text;
-  const int length = std::uniform_int_distribution<int>(0, 24)(random);
+  const int length = std::uniform_int_distribution<int>(0, maxPieces)(random);
   for (int i = 0; i < length; ++i) {
     if (std::uniform_int_distribution<int>(0, 19)(random) == 0) {
       text += static_cast<char>(std::uniform_int_distribution<int>(1, 255)(random));
@@ -188,8 +188,9 @@ TextValue RandomCookieString(std::mt19937& random) {
 TEST(CookieMerge, MatchesTheLiteralMergeOnRandomStrings) {
   std::mt19937 random(20261231);
   for (int round = 0; round < 2000; ++round) {
-    const TextValue cookiesBefore = RandomCookieString(random);
-    const TextValue newBefore = RandomCookieString(random);
+    const int maxPieces = round % 8 == 0 ? 160 : 24;
+    const TextValue cookiesBefore = RandomCookieString(random, maxPieces);
+    const TextValue newBefore = RandomCookieString(random, maxPieces);
     SCOPED_TRACE("cookies [" + Escaped(cookiesBefore) + "] new [" + Escaped(newBefore) + "]");
 
     TextValue cookies = cookiesBefore;
