@@ -4,10 +4,13 @@
 #include <string_view>
 
 #include "app/gbk_convert.h"
+#include "app/gbk_unit.h"
 #include "app/win32/wide_text.h"
 
 namespace vq {
 namespace {
+
+using detail::GbkUnit;
 
 constexpr UINT kGbk = 936;
 
@@ -29,13 +32,6 @@ std::size_t Utf8Unit(std::string_view rest) {
     if ((static_cast<unsigned char>(rest[i]) & 0xC0) != 0x80) return 1;
   }
   return length;
-}
-
-std::size_t GbkUnit(std::string_view rest) {
-  const auto lead = static_cast<unsigned char>(rest[0]);
-  if (lead < 0x81 || lead > 0xFE || rest.size() < 2) return 1;
-  const auto trail = static_cast<unsigned char>(rest[1]);
-  return (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) ? 2 : 1;
 }
 
 // Strict decoding of a whole text; false when any byte does not decode.

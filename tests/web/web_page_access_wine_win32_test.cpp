@@ -31,22 +31,6 @@ std::string Secure(const std::string& path) {
   return "https://localhost:" + std::to_string(test::TlsPort()) + path;
 }
 
-// %XX for the characters that would end a query value.
-std::string Encoded(const std::string& url) {
-  std::string out;
-  for (const char c : url) {
-    if (c == ':' || c == '/' || c == '?' || c == '&' || c == '=' || c == '%') {
-      static const char kHex[] = "0123456789ABCDEF";
-      out += '%';
-      out += kHex[static_cast<unsigned char>(c) >> 4];
-      out += kHex[static_cast<unsigned char>(c) & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 // A request as /echo hands it back.
 struct Echoed {
   explicit Echoed(std::string_view raw) {
@@ -177,19 +161,19 @@ TEST_F(WebPageAccessWine, Redirects) {
   const Case cases[] = {
       {"302 followed", Plain("/redirect?to=/echo"), 0, false, "HTTP/1.1 200", "",
        "GET /echo HTTP/1.1", ""},
-      {"302 not followed", Plain("/redirect?to=" + Encoded(share)), 0, true, "HTTP/1.1 302", share,
-       "", ""},
+      {"302 not followed", Plain("/redirect?to=" + test::Encoded(share)), 0, true, "HTTP/1.1 302",
+       share, "", ""},
       {"303 turns POST into GET", Plain("/redirect?to=/echo&code=303"), 1, false, "HTTP/1.1 200",
        "", "GET /echo HTTP/1.1", ""},
       // Wine keeps the verb but sends the body no more (nor a Content-Length); the Linux layer
       // sends the POST again whole.
       {"307 keeps POST, loses the body", Plain("/redirect?to=/echo&code=307"), 1, false,
        "HTTP/1.1 200", "", "POST /echo HTTP/1.1", ""},
-      {"http to https followed", Plain("/redirect?to=" + Encoded(Secure("/echo"))), 0, false,
+      {"http to https followed", Plain("/redirect?to=" + test::Encoded(Secure("/echo"))), 0, false,
        "HTTP/1.1 200", "", "GET /echo HTTP/1.1", ""},
       // Wine follows https to http; the Linux layer stops there and hands back the 302 with its
       // Location as the redirect target.
-      {"https to http followed", Secure("/redirect?to=" + Encoded(Plain("/echo"))), 0, false,
+      {"https to http followed", Secure("/redirect?to=" + test::Encoded(Plain("/echo"))), 0, false,
        "HTTP/1.1 200", "", "GET /echo HTTP/1.1", ""},
   };
   for (const Case& c : cases) {

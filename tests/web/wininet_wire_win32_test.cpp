@@ -15,21 +15,6 @@ namespace {
 
 constexpr wi::DWORD kBaseFlags = wi::INTERNET_FLAG_RELOAD | wi::INTERNET_FLAG_NEED_FILE;
 
-std::string Encoded(const std::string& url) {
-  std::string out;
-  for (const char c : url) {
-    if (c == ':' || c == '/' || c == '?' || c == '&' || c == '=' || c == '%') {
-      static const char kHex[] = "0123456789ABCDEF";
-      out += '%';
-      out += kHex[static_cast<unsigned char>(c) >> 4];
-      out += kHex[static_cast<unsigned char>(c) & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 class WineWire : public ::testing::Test {
  protected:
   // Each case starts with an empty cookie store, so that no cookie of an earlier case shows up
@@ -234,7 +219,7 @@ TEST_F(WineWire, RedirectsNotFollowed) {
 TEST_F(WineWire, CookiesKeptByThePlatformStore) {
   EXPECT_EQ(Fetch(To("/setcookie?wa=1&wb=2")).Status(), 200);
   // A cookie set on a redirect is stored, and sent on the next hop, as in the Linux layer.
-  EXPECT_EQ(Fetch(To("/redirect?to=" + Encoded("/setcookie?wr=3"))).Status(), 200);
+  EXPECT_EQ(Fetch(To("/redirect?to=" + test::Encoded("/setcookie?wr=3"))).Status(), 200);
   const std::string cookies = Fetch(To("/cookies")).body;
   for (const char* item : {"wa=1", "wb=2", "wr=3"}) {
     EXPECT_NE(cookies.find(item), std::string::npos) << item << " not in " << cookies;
@@ -284,7 +269,7 @@ TEST_F(WineWire, Https) {
   for (const wi::DWORD flags :
        {kBaseFlags, kBaseFlags | wi::INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS}) {
     SCOPED_TRACE(flags);
-    Call call = To("/redirect?to=" + Encoded(tls));
+    Call call = To("/redirect?to=" + test::Encoded(tls));
     call.host = "localhost";
     call.flags = flags;
     const std::string raw = Sent(call);
@@ -293,7 +278,7 @@ TEST_F(WineWire, Https) {
   }
 
   // Wine follows https to http; the Linux layer does not (the 3xx is what the request holds).
-  const Result down = Fetch(ToTls("/redirect?to=" + Encoded(test::ServerUrl("/echo"))));
+  const Result down = Fetch(ToTls("/redirect?to=" + test::Encoded(test::ServerUrl("/echo"))));
   EXPECT_EQ(down.Status(), 200);
   EXPECT_EQ(down.body.substr(0, down.body.find("\r\n")), "GET /echo HTTP/1.1");
 

@@ -31,6 +31,22 @@ inline std::uint16_t ServerPort() { return PortFromScript("VQ_TEST_SERVER_PORT")
 inline std::uint16_t ProxyPort() { return PortFromScript("VQ_TEST_PROXY_PORT"); }
 inline std::uint16_t TlsPort() { return PortFromScript("VQ_TEST_TLS_PORT"); }
 
+// %XX for the characters that would end a query value, so an address can ride in one.
+inline std::string Encoded(std::string_view url) {
+  std::string out;
+  for (const char c : url) {
+    if (c == ':' || c == '/' || c == '?' || c == '&' || c == '=' || c == '%') {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += '%';
+      out += kHex[static_cast<unsigned char>(c) >> 4];
+      out += kHex[static_cast<unsigned char>(c) & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 // http://127.0.0.1:PORT followed by path; empty when the port was not handed in.
 inline std::string ServerUrl(std::string_view path) {
   const std::uint16_t port = ServerPort();

@@ -168,11 +168,8 @@ TEST(Faults, NoOverallLimit) {
     connection.Write(RawResponse(200, {}, std::string(4 << 20, 'b')));
   });
   Call call = CallTo(big, "/");
-  Handle session(layer::InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
-  Handle connection(layer::InternetConnectA(session.get(), "127.0.0.1", big.Port(), nullptr,
-                                            nullptr, INTERNET_SERVICE_HTTP, 0, 0));
-  Handle request(
-      layer::HttpOpenRequestA(connection.get(), "GET", "/", nullptr, nullptr, nullptr, 0, 0));
+  OpenedRequest opened(big.Port());
+  auto& [session, connection, request] = opened;
   ASSERT_TRUE(layer::HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0));
   std::size_t total = 0;
   char buffer[1024];

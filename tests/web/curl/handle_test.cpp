@@ -17,11 +17,8 @@ TEST(Handles, NothingConnectsBeforeTheSend) {
   ScopedHooks hooks;
   LoopbackServer server;
   server.Route("*", RawResponse(200, {}, "ok"));
-  Handle session(layer::InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
-  Handle connection(layer::InternetConnectA(session.get(), "127.0.0.1", server.Port(), nullptr,
-                                            nullptr, INTERNET_SERVICE_HTTP, 0, 0));
-  Handle request(
-      layer::HttpOpenRequestA(connection.get(), "GET", "/", nullptr, nullptr, nullptr, 0, 0));
+  OpenedRequest opened(server.Port());
+  auto& [session, connection, request] = opened;
   ASSERT_TRUE(request);
   // Names that cannot resolve and hosts that are refused also open fine: they fail at the send.
   Handle unknown(layer::InternetConnectA(session.get(), "nowhere.invalid", 80, nullptr, nullptr,

@@ -28,6 +28,20 @@ class Handle {
   HINTERNET handle_;
 };
 
+// A session, a connection to 127.0.0.1:port and a GET of "/" opened on it but not sent, for
+// tests that drive the send and the reads themselves. Members close in reverse order.
+struct OpenedRequest {
+  explicit OpenedRequest(INTERNET_PORT port)
+      : session(layer::InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0)),
+        connection(layer::InternetConnectA(session.get(), "127.0.0.1", port, nullptr, nullptr,
+                                           INTERNET_SERVICE_HTTP, 0, 0)),
+        request(layer::HttpOpenRequestA(connection.get(), "GET", "/", nullptr, nullptr, nullptr, 0,
+                                        0)) {}
+  Handle session;
+  Handle connection;
+  Handle request;
+};
+
 struct Call {
   std::string agent = "vq-agent";
   DWORD access_type = INTERNET_OPEN_TYPE_DIRECT;

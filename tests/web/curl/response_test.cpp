@@ -100,11 +100,8 @@ TEST(RawHeaders, NoResponseLeavesTheBufferUntouched) {
     connection.ReadRequest();
     connection.Write("HTTP/1.1 200 OK\r\nX-Half: ");  // the head never ends
   });
-  Handle session(layer::InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
-  Handle connection(layer::InternetConnectA(session.get(), "127.0.0.1", server.Port(), nullptr,
-                                            nullptr, INTERNET_SERVICE_HTTP, 0, 0));
-  Handle request(
-      layer::HttpOpenRequestA(connection.get(), "GET", "/", nullptr, nullptr, nullptr, 0, 0));
+  OpenedRequest opened(server.Port());
+  auto& [session, connection, request] = opened;
   std::string buffer(5000, ' ');
   for (const bool send : {false, true}) {
     SCOPED_TRACE(send ? "after a failed send" : "before any send");

@@ -35,11 +35,8 @@ TEST(Streaming, AnUnreadBodyStaysOnTheServersSide) {
       written += kPiece;
     }
   });
-  Handle session(layer::InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
-  Handle connection(layer::InternetConnectA(session.get(), "127.0.0.1", server.Port(), nullptr,
-                                            nullptr, INTERNET_SERVICE_HTTP, 0, 0));
-  Handle request(
-      layer::HttpOpenRequestA(connection.get(), "GET", "/", nullptr, nullptr, nullptr, 0, 0));
+  OpenedRequest opened(server.Port());
+  auto& [session, connection, request] = opened;
   ASSERT_TRUE(layer::HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0));
 
   // Without reads, the server can only fill the socket buffers and the layer's staging buffer.
@@ -75,11 +72,8 @@ TEST(Streaming, SendReturnsWhenTheHeadIsIn) {
     server_waited_in_vain = !send_returned;
     connection.Write("body");
   });
-  Handle session(layer::InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
-  Handle connection(layer::InternetConnectA(session.get(), "127.0.0.1", server.Port(), nullptr,
-                                            nullptr, INTERNET_SERVICE_HTTP, 0, 0));
-  Handle request(
-      layer::HttpOpenRequestA(connection.get(), "GET", "/", nullptr, nullptr, nullptr, 0, 0));
+  OpenedRequest opened(server.Port());
+  auto& [session, connection, request] = opened;
   ASSERT_TRUE(layer::HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0));
   send_returned = true;
   char buffer[16] = {};
@@ -105,11 +99,8 @@ TEST(Streaming, ClosingMidBodyStopsTheTransfer) {
     }
   });
   {
-    Handle session(layer::InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
-    Handle connection(layer::InternetConnectA(session.get(), "127.0.0.1", server.Port(), nullptr,
-                                              nullptr, INTERNET_SERVICE_HTTP, 0, 0));
-    Handle request(
-        layer::HttpOpenRequestA(connection.get(), "GET", "/", nullptr, nullptr, nullptr, 0, 0));
+    OpenedRequest opened(server.Port());
+    auto& [session, connection, request] = opened;
     ASSERT_TRUE(layer::HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0));
     char buffer[1024];
     DWORD count = 0;
