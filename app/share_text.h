@@ -1,0 +1,18 @@
+#pragma once
+#include <string_view>
+
+#include "text/text_value.h"
+
+namespace vq {
+
+// The first "http://" or "https://" address (scheme in any case) in a pasted share text (GBK):
+// it ends before a blank, a control byte, a byte of 0x80 or more (so before any Chinese text or
+// full-width blank) or one of " < > \ ^ ` { | }, and loses trailing . , ; : ! ? ) ] } '. A scheme
+// with nothing after it is no address. Without an address the text comes back as it is.
+TextValue AddressInShareText(std::string_view text);
+
+// True when the text (GBK) holds nothing but ASCII blanks (space, tab, CR, VT, FF) and
+// full-width blanks.
+bool IsBlankText(std::string_view text);
+
+}  // namespace vq
