@@ -1,3 +1,5 @@
+// `vidquill-cli resolve`: the video address of each share page, or why there is none.
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -6,47 +8,25 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/command_line.h"
 #include "app/cli/commands.h"
+#include "app/cli/input_lines.h"
+#include "app/cli/page_resolution.h"
 #include "app/gbk_convert.h"
-#include "app/resolve_video_address.h"
-#include "text/byte_buffer.h"
+#include "app/share_text.h"
 
 namespace vq::cli {
 namespace {
 
-constexpr const char* kResolveUsage =
-    "usage: vidquill-cli resolve [--json] [URL ...]\n"
-    "\n"
-    "Downloads each share page and prints the address of its video, one line per address, in\n"
-    "the order given. Without URL arguments the addresses are read from standard input, one\n"
-    "per line. Addresses are used exactly as given.\n"
-    "\n"
-    "  --json     print one JSON object per line: {\"address\", \"video\", \"error\"}\n"
-    "  --help     show this text\n"
-    "\n"
-    "Exit status: 0 when every address resolved, 1 when any failed, 2 on a usage error.\n";
+constexpr const char* kDescription =
+    "Downloads each share page and prints the address of its video, one line per input, in the\n"
+    "order given. Each argument (or, without arguments, each line of standard input) may be a\n"
+    "whole pasted share text: its first http:// or https:// address is used. A preview address\n"
+    "that the page gives relative to itself is printed as an absolute one.";
 
-// A failure as the JSON error field names it, and the lead of its message on standard error.
-struct Failure {
-  std::string_view error;
-  std::string_view message;
-};
-constexpr Failure kCannotDownload{"cannot download", "cannot download: "};
-constexpr Failure kNoPreview{"no video preview", "no video preview in: "};
-
-struct Outcome {
-  TextValue video;
-  std::optional<Failure> failure;
-};
-
-Outcome Resolve(const TextValue& address) {
-  ByteBuffer body;
-  TextValue video = ResolveAddress(address, &body);
-  if (body.empty()) return {std::move(video), kCannotDownload};
-  // Nothing taken from the page: the derived address is the suffix alone.
-  if (video == ".mp4") return {std::move(video), kNoPreview};
-  return {std::move(video), std::nullopt};
-}
+constexpr const char* kFooter =
+    "Each failure is one line on standard error naming its reason and the address.\n"
+    "Exit status: 0 when every input resolved, 1 when any failed, 2 on a usage error.";
 
 // One result per line: control characters, which the page or an argument may carry, are
 // percent-encoded so that they neither split a line nor reach the terminal raw.
@@ -66,78 +46,90 @@ std::string ForLine(std::string_view gbk) {
   return out;
 }
 
+nlohmann::ordered_json TextOrNull(std::string_view gbk, bool present) {
+  return present ? nlohmann::ordered_json(GbkToUtf8(gbk)) : nlohmann::ordered_json();
+}
+
 class Reporter {
  public:
-  explicit Reporter(bool json) : json_(json) {}
+  Reporter(bool json, bool exact) : json_(json), exact_(exact) {}
 
-  void Report(const TextValue& address, const Outcome& outcome) {
-    if (outcome.failure) failed_ = true;
-    if (json_) {
-      // JSON text is UTF-8 whatever the locale.
-      nlohmann::ordered_json object;
-      object["address"] = GbkToUtf8(address);
-      object["video"] = outcome.failure ? nlohmann::ordered_json()
-                                        : nlohmann::ordered_json(GbkToUtf8(outcome.video));
-      object["error"] = outcome.failure
-                            ? nlohmann::ordered_json(std::string(outcome.failure->error))
-                            : nlohmann::ordered_json();
-      std::cout << object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-                << '\n';
-    } else if (outcome.failure) {
-      std::cout.flush();
-      std::cerr << outcome.failure->message << ForLine(address) << '\n';
-    } else {
-      std::cout << ForLine(outcome.video) << '\n';
-    }
-    // Results show up as they come, also through a pipe.
+  // One input as given (native encoding).
+  void Resolve(std::string_view given) {
+    const TextValue text = LocaleToGbk(given);
+    const TextValue address = exact_ ? text : AddressInShareText(text);
+    Report(text, ResolvePage(address, exact_));
+  }
+
+  void RefuseLine(std::size_t number) {
+    failed_ = true;
     std::cout.flush();
+    std::cerr << "vidquill-cli resolve: line " << number
+              << " of standard input holds a NUL byte; skipped\n";
   }
 
   int ExitCode() const { return failed_ ? 1 : 0; }
 
  private:
+  void Report(const TextValue& text, const PageResolution& result) {
+    if (result.failure) failed_ = true;
+    if (json_) {
+      // JSON text is UTF-8 whatever the locale.
+      const ExchangeOutcome& outcome = result.outcome;
+      nlohmann::ordered_json object;
+      object["input"] = GbkToUtf8(text);
+      object["address"] = TextOrNull(outcome.finalAddress, !outcome.finalAddress.empty());
+      object["status"] =
+          outcome.responded ? nlohmann::ordered_json(outcome.status) : nlohmann::ordered_json();
+      object["video"] = TextOrNull(result.video, !result.failure);
+      object["error"] = TextOrNull(result.failure.value_or(""), result.failure.has_value());
+      std::cout << object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+                << '\n';
+    } else if (result.failure) {
+      std::cout.flush();
+      std::cerr << ForLine(*result.failure) << '\n';
+    } else {
+      std::cout << ForLine(result.video) << '\n';
+    }
+    // Results show up as they come, also through a pipe.
+    std::cout.flush();
+  }
+
   bool json_;
+  bool exact_;
   bool failed_ = false;
 };
 
 }  // namespace
 
 int RunResolve(const std::vector<std::string>& args) {
+  CLI::App app(kDescription, "vidquill-cli resolve");
+  app.footer(kFooter);
   bool json = false;
-  bool optionsEnded = false;
-  std::vector<TextValue> addresses;
-  for (const std::string& arg : args) {
-    if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      if (arg == "--") {
-        optionsEnded = true;
-      } else if (arg == "--json") {
-        json = true;
-      } else if (arg == "--help" || arg == "-h") {
-        std::fputs(kResolveUsage, stdout);
-        return 0;
-      } else {
-        std::fprintf(stderr, "vidquill-cli resolve: unknown option '%s'\n%s", arg.c_str(),
-                     kResolveUsage);
-        return 2;
-      }
-      continue;
-    }
-    addresses.push_back(LocaleToGbk(arg));
-  }
+  bool exact = false;
+  std::vector<std::string> inputs;
+  app.add_flag("--json", json,
+               "print one JSON object per input: input, address (the page's final address), "
+               "status, video, error");
+  app.add_flag("--exact", exact,
+               "use each text exactly as typed, as the window does, and print the derived "
+               "address unchanged");
+  app.add_option("text", inputs, "share text or share-page address");
+  if (const std::optional<int> ended = ParseCommandLine(app, args)) return *ended;
 
-  Reporter reporter(json);
-  if (!addresses.empty()) {
-    for (const TextValue& address : addresses) reporter.Report(address, Resolve(address));
+  Reporter reporter(json, exact);
+  if (!inputs.empty()) {
+    for (const std::string& input : inputs) reporter.Resolve(input);
     return reporter.ExitCode();
   }
-  // One address per line, each resolved as soon as it is read; line ends (LF or CRLF) are not
-  // part of the address, and empty lines are skipped.
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    const TextValue address = LocaleToGbk(line);
-    reporter.Report(address, Resolve(address));
+  // Each line is resolved as soon as it is read.
+  std::size_t lineNumber = 0;
+  while (const std::optional<InputLine> line = NextInputLine(std::cin, lineNumber)) {
+    if (line->holdsNul) {
+      reporter.RefuseLine(line->number);
+    } else if (!IsBlankText(LocaleToGbk(line->text))) {
+      reporter.Resolve(line->text);
+    }
   }
   return reporter.ExitCode();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,22 @@ std::string SharePage(const std::string& preview) {
   return RawResponse(
       200, {{"Content-Type", "text/html; charset=utf-8"}},
       "<html><body><img class=\"video-preview\" src=\"" + preview + "\"></body></html>");
+}
+
+// %XX for what would end a query value.
+std::string Encoded(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == ':' || c == '/' || c == '?' || c == '&' || c == '=' || c == '%') {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      out += '%';
+      out += kHex[static_cast<unsigned char>(c) >> 4];
+      out += kHex[static_cast<unsigned char>(c) & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 class CliResolveTest : public testing::Test {
@@ -34,34 +51,50 @@ class CliResolveTest : public testing::Test {
   std::string closedOrigin_;
 };
 
-TEST_F(CliResolveTest, EachOutcomeOfOneAddress) {
+TEST_F(CliResolveTest, EachReasonOfAFailure) {
+  // The body stops short of its stated length and the connection closes.
+  server_.Route("/cut", [](Connection& conn, const Request&) {
+    conn.Write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + std::string(300, 'x'));
+    conn.Close();
+  });
   const std::string share = server_.Url("/share");
-  const std::string noPreview = server_.Url("/nopreview");
   const std::string closed = closedOrigin_ + "/share";
+  const std::string missing = server_.Url("/missing");
+  const std::string moved = server_.Url("/redirect?to=" + Encoded("/share") + "&code=308");
+  const std::string cut = server_.Url("/cut");
+  const std::string noPreview = server_.Url("/nopreview");
+  LoopbackServer tls(Tls::kTrusted);
+  tls.Route("*", SharePage("https://cdn.test/a.jpg"));
   struct Case {
     std::string address;
-    int exitCode;
-    std::string out;
     std::string err;
   };
   const Case cases[] = {
-      {share, 0, server_.Url("/v/clip.mp4") + "\n", ""},
-      {noPreview, 1, "", "no video preview in: " + noPreview + "\n"},
-      {closed, 1, "", "cannot download: " + closed + "\n"},
-      {"", 1, "", "cannot download: \n"},
+      {closed, "cannot download: " + closed + " (cannot connect, error 12029)\n"},
+      {"", "cannot download:  (cannot connect, error 12029)\n"},
+      // This process trusts only the system's authorities, not the tests' own.
+      {tls.Url("/s"), "cannot download: " + tls.Url("/s") +
+                          " (certificate from an unknown authority, error "
+                          "12045)\n"},
+      {missing, "HTTP 404 from " + missing + "\n"},
+      {moved, "redirect not followed from " + moved + " to " + share + "\n"},
+      {cut, "incomplete page from " + cut + " (300 of 1000 bytes)\n"},
+      {noPreview, "no video preview in: " + noPreview + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
     const ProgramResult result = Resolve({c.address});
-    EXPECT_EQ(result.exitCode, c.exitCode);
-    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.err);
   }
 }
 
 TEST_F(CliResolveTest, TheRequestIsTheWindowsOne) {
   const std::string share = server_.Url("/share");
-  ASSERT_EQ(Resolve({share}).exitCode, 0);
+  const ProgramResult result = Resolve({share});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, server_.Url("/v/clip.mp4") + "\n");
   const std::vector<Request> requests = server_.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].method, "GET");
@@ -70,7 +103,86 @@ TEST_F(CliResolveTest, TheRequestIsTheWindowsOne) {
   EXPECT_EQ(requests[0].Header("Accept-Language"), "zh-cn");
 }
 
-TEST_F(CliResolveTest, SeveralAddressesKeepTheirOrder) {
+TEST_F(CliResolveTest, ShareTextsGiveTheirFirstAddress) {
+  const std::string share = server_.Url("/share");
+  const std::string video = server_.Url("/v/clip.mp4") + "\n";
+  const std::string bare = share.substr(std::string("http://").size());
+  struct Case {
+    std::string text;
+    std::string requested;  // the target the server saw
+  };
+  const Case cases[] = {
+      {"看看 " + share + " 复制此链接，打开App看视频", "/share"},
+      {"【视频】" + share + "复制此链接", "/share"},
+      {"看看\u3000" + share + "\u3000复制", "/share"},
+      {"(" + share + ").", "/share"},
+      {"看看 " + share + "?from=a&x=1, 复制", "/share?from=a&x=1"},
+      {"HTTP://" + bare + " 和 " + server_.Url("/nopreview"), "/share"},
+      // No address in it: the text goes as typed.
+      {bare, "/share"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    server_.ClearRecording();
+    const ProgramResult result = Resolve({c.text});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, video);
+    const std::vector<Request> requests = server_.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].target, c.requested);
+  }
+
+  // A failure names the address taken from the text.
+  const ProgramResult failed = Resolve({"看看 " + server_.Url("/nopreview") + " 复制"});
+  EXPECT_EQ(failed.err, "no video preview in: " + server_.Url("/nopreview") + "\n");
+}
+
+TEST_F(CliResolveTest, RelativePreviewAddressesBecomeAbsolute) {
+  server_.Route("/s/abs", SharePage("http://cdn.test/a.jpg"));
+  server_.Route("/s/root", SharePage("/p/x.jpg"));
+  server_.Route("/s/net", SharePage("//cdn.test/x.jpg"));
+  server_.Route("/s/rel", SharePage("p/x.jpg?t=1"));
+  server_.Route("/s/up", SharePage("../x.jpg"));
+  const std::string origin = server_.Origin();
+  struct Case {
+    std::string address;
+    std::string video;
+    std::string exact;
+  };
+  const Case cases[] = {
+      {server_.Url("/s/abs"), "http://cdn.test/a.mp4", "http://cdn.test/a.mp4"},
+      {server_.Url("/s/root"), origin + "/p/x.mp4", "/p/x.mp4"},
+      {server_.Url("/s/net"), "http://cdn.test/x.mp4", "//cdn.test/x.mp4"},
+      {server_.Url("/s/rel"), origin + "/s/p/x.mp4", "p/x.mp4"},
+      {server_.Url("/s/up"), origin + "/x.mp4", "../x.mp4"},
+      // Joined to the address the page finally came from.
+      {server_.Url("/redirect?to=" + Encoded("/s/rel")), origin + "/s/p/x.mp4", "p/x.mp4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    EXPECT_EQ(Resolve({c.address}).out, c.video + "\n");
+    EXPECT_EQ(Resolve({"--exact", c.address}).out, c.exact + "\n");
+  }
+}
+
+TEST_F(CliResolveTest, ExactPassesTheTextAsTyped) {
+  const std::string text = "看看 " + server_.Url("/share") + " 复制";
+  const ProgramResult typed = Resolve({"--exact", text});
+  EXPECT_EQ(typed.exitCode, 1);
+  EXPECT_EQ(typed.out, "");
+  EXPECT_EQ(typed.err, "HTTP 404 from " + text + "\n");
+  const std::vector<Request> requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].target.rfind("/share%20", 0), 0u) << requests[0].target;
+
+  // An address is cut before the first byte of 0x80 or more, unless taken as typed; the path
+  // goes out in GBK.
+  server_.Route("/\xCA\xD3\xC6\xB5", SharePage("http://cdn.test/a.jpg"));
+  EXPECT_EQ(Resolve({server_.Url("/视频")}).err, "HTTP 404 from " + server_.Url("/") + "\n");
+  EXPECT_EQ(Resolve({"--exact", server_.Url("/视频")}).out, "http://cdn.test/a.mp4\n");
+}
+
+TEST_F(CliResolveTest, SeveralInputsKeepTheirOrder) {
   server_.Route("/a", SharePage("http://cdn.test/a.jpg"));
   server_.Route("/b", SharePage("http://cdn.test/b.jpg"));
   const ProgramResult result =
@@ -81,14 +193,18 @@ TEST_F(CliResolveTest, SeveralAddressesKeepTheirOrder) {
   EXPECT_EQ(server_.RequestCount(), 3u);
 }
 
-TEST_F(CliResolveTest, StandardInputGivesOneAddressPerLine) {
+TEST_F(CliResolveTest, StandardInputGivesOneInputPerLine) {
   server_.Route("/a", SharePage("http://cdn.test/a.jpg"));
-  // CRLF line ends and empty lines, as files from other systems have them.
-  const std::string input = server_.Url("/share") + "\r\n\n" + server_.Url("/a") + "\n";
+  // CRLF line ends, empty lines and lines of blanks (full-width ones too) as pasted text has
+  // them; a NUL byte refuses its line alone.
+  const std::string input = "看看 " + server_.Url("/share") + " 复制\r\n\n \t \r\n\u3000\u3000\n" +
+                            server_.Url("/a") + std::string("\0x", 2) + "\n" + server_.Url("/a") +
+                            "\n";
   const ProgramResult result = Resolve({}, input);
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.out, server_.Url("/v/clip.mp4") + "\nhttp://cdn.test/a.mp4\n");
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err,
+            "vidquill-cli resolve: line 5 of standard input holds a NUL byte; skipped\n");
   const std::vector<Request> requests = server_.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].target, "/share");
@@ -99,27 +215,41 @@ TEST_F(CliResolveTest, StandardInputGivesOneAddressPerLine) {
   EXPECT_EQ(empty.out, "");
 }
 
-TEST_F(CliResolveTest, JsonGivesOneObjectPerAddress) {
-  const std::string closed = closedOrigin_ + "/视频";
+TEST_F(CliResolveTest, JsonGivesOneObjectPerInput) {
+  const std::string share = server_.Url("/share");
+  const std::string missing = server_.Url("/missing");
+  const std::string closed = closedOrigin_ + "/share";
+  const std::string moved = server_.Url("/redirect?to=" + Encoded("/share"));
   const ProgramResult result =
-      Resolve({"--json", server_.Url("/share"), server_.Url("/nopreview"), closed});
+      Resolve({"--json", "看看 " + moved + " 复制", missing, closed, server_.Url("/nopreview")});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.out,
-            "{\"address\":\"" + server_.Url("/share") + "\",\"video\":\"" +
-                server_.Url("/v/clip.mp4") + "\",\"error\":null}\n" + "{\"address\":\"" +
-                server_.Url("/nopreview") + "\",\"video\":null,\"error\":\"no video preview\"}\n" +
-                "{\"address\":\"" + closed + "\",\"video\":null,\"error\":\"cannot download\"}\n");
   EXPECT_EQ(result.err, "");
+  using Json = nlohmann::ordered_json;
+  const auto line = [](const std::string& input, const Json& address, const Json& status,
+                       const Json& video, const Json& error) {
+    return Json{{"input", input},
+                {"address", address},
+                {"status", status},
+                {"video", video},
+                {"error", error}}
+               .dump() +
+           "\n";
+  };
+  EXPECT_EQ(result.out,
+            line("看看 " + moved + " 复制", share, 200, server_.Url("/v/clip.mp4"), nullptr) +
+                line(missing, missing, 404, nullptr, "HTTP 404 from " + missing) +
+                line(closed, nullptr, nullptr, nullptr,
+                     "cannot download: " + closed + " (cannot connect, error 12029)") +
+                line(server_.Url("/nopreview"), server_.Url("/nopreview"), 200, nullptr,
+                     "no video preview in: " + server_.Url("/nopreview")));
 }
 
-// Arguments go to GBK and messages come back in the locale's encoding; control characters,
-// from an argument or from the page, never split a result line.
+// Messages come back in the locale's encoding; control characters, from an argument or from
+// the page, never split a result line.
 TEST_F(CliResolveTest, TextsCrossTheLocaleAndStayOnOneLine) {
-  const ProgramResult chinese = Resolve({closedOrigin_ + "/视频"});
-  EXPECT_EQ(chinese.err, "cannot download: " + closedOrigin_ + "/视频\n");
-
-  const ProgramResult newline = Resolve({closedOrigin_ + "/a\nb"});
-  EXPECT_EQ(newline.err, "cannot download: " + closedOrigin_ + "/a%0Ab\n");
+  const ProgramResult newline = Resolve({"--exact", closedOrigin_ + "/视频\nb"});
+  EXPECT_EQ(newline.err.rfind("cannot download: " + closedOrigin_ + "/视频%0Ab", 0), 0u)
+      << newline.err;
 
   server_.Route("/odd", SharePage("http://cdn.test/a\nb\x1b[2J.jpg"));
   const ProgramResult page = Resolve({server_.Url("/odd")});
@@ -131,12 +261,19 @@ TEST_F(CliResolveTest, UsageErrorsAndHelp) {
   const ProgramResult unknown = Resolve({"--bogus", server_.Url("/share")});
   EXPECT_EQ(unknown.exitCode, 2);
   EXPECT_EQ(unknown.out, "");
-  EXPECT_NE(unknown.err.find("unknown option '--bogus'"), std::string::npos);
+  EXPECT_NE(unknown.err.find("--bogus"), std::string::npos) << unknown.err;
   EXPECT_EQ(server_.RequestCount(), 0u);
+
+  // After "--", a text that looks like an option is an input.
+  const ProgramResult ended = Resolve({"--", "--json"});
+  EXPECT_EQ(ended.exitCode, 1);
+  EXPECT_EQ(ended.err.rfind("cannot download: --json", 0), 0u) << ended.err;
 
   const ProgramResult help = Resolve({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.out.find("usage: vidquill-cli resolve"), std::string::npos);
+  for (const char* text : {"vidquill-cli resolve", "--json", "--exact", "Exit status"}) {
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,10 @@
+#pragma once
+#include <cstdint>
+
+namespace vq::cli {
+
+// A few words for a platform error code that a user may meet (12029: "cannot connect"); null
+// for the others.
+const char* DescribePlatformError(std::uint32_t code);
+
+}  // namespace vq::cli
