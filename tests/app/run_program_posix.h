@@ -1,7 +1,8 @@
 #pragma once
 // Runs a program of the build as its user would: arguments, standard input from a text, and
 // standard output, standard error and exit status captured. The locale is C.UTF-8 so that
-// conversions do not depend on the caller's settings.
+// conversions do not depend on the caller's settings. It runs in the caller's folder unless
+// given another.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -33,10 +34,11 @@ inline std::string ReadWholeFile(const std::string& path) {
 }
 
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                                const std::string& input = {}) {
+                                const std::string& input = {},
+                                const std::string& folder = {}) {
   char folderTemplate[] = "/tmp/vq-run-XXXXXX";
-  const std::string folder = mkdtemp(folderTemplate);
-  const std::string inPath = folder + "/in", outPath = folder + "/out", errPath = folder + "/err";
+  const std::string files = mkdtemp(folderTemplate);
+  const std::string inPath = files + "/in", outPath = files + "/out", errPath = files + "/err";
   std::ofstream(inPath, std::ios::binary) << input;
 
   std::vector<std::string> envText;
@@ -63,6 +65,7 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
                                    0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   ProgramResult result;
   pid_t pid = 0;
   if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data()) == 0) {
@@ -79,7 +82,7 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   std::remove(inPath.c_str());
   std::remove(outPath.c_str());
   std::remove(errPath.c_str());
-  rmdir(folder.c_str());
+  rmdir(files.c_str());
   return result;
 }
 
