@@ -80,8 +80,8 @@ BOOL VQ_WINAPI Query(HINTERNET, DWORD level, LPVOID buffer, LPDWORD length, LPDW
 }
 BOOL VQ_WINAPI Close(HINTERNET) { return 1; }
 
-constexpr vq::WinInetEntries kFake{Open,      Connect, OpenRequest, SendText,
-                                   SendBytes, Read,    Query,       Close};
+constexpr vq::WinInetEntries kFake{Open, Connect, OpenRequest, SendText, SendBytes,
+                                   Read, Query,   Close,       nullptr,  nullptr};
 
 // A Set-Cookie line's item: the trimmed text after "Set-Cookie:" up to the next ";", or up to
 // the end of the line when no ";" follows (a cookie without attributes).

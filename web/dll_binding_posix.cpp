@@ -35,6 +35,8 @@ const NamedEntry* Entries(std::size_t& count) {
       {"wininet.dll", "InternetReadFile", EntryAddress(&layer::InternetReadFile)},
       {"wininet.dll", "HttpQueryInfoA", EntryAddress(&layer::HttpQueryInfoA)},
       {"wininet.dll", "InternetCloseHandle", EntryAddress(&layer::InternetCloseHandle)},
+      {"wininet.dll", "InternetQueryOptionA", EntryAddress(&layer::InternetQueryOptionA)},
+      {"wininet.dll", "InternetSetOptionA", EntryAddress(&layer::InternetSetOptionA)},
       {"kernel32.dll", "GetLastError", EntryAddress(&layer::GetLastError)},
   };
   count = std::size(entries);

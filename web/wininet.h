@@ -20,7 +20,6 @@ using LPCSTR = const char*;
 using LPVOID = void*;
 using LPDWORD = DWORD*;
 
-
 inline constexpr DWORD INTERNET_OPEN_TYPE_PRECONFIG = 0;
 inline constexpr DWORD INTERNET_OPEN_TYPE_DIRECT = 1;
 inline constexpr DWORD INTERNET_OPEN_TYPE_PROXY = 3;
@@ -33,7 +32,12 @@ inline constexpr DWORD INTERNET_FLAG_NO_AUTO_REDIRECT = 0x00200000;
 inline constexpr DWORD INTERNET_FLAG_SECURE = 0x00800000;
 inline constexpr DWORD INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS = 0x00004000;
 
+inline constexpr DWORD HTTP_QUERY_STATUS_CODE = 19;
 inline constexpr DWORD HTTP_QUERY_RAW_HEADERS_CRLF = 22;
+inline constexpr DWORD HTTP_QUERY_FLAG_NUMBER = 0x20000000;
+
+inline constexpr DWORD INTERNET_OPTION_CONNECT_TIMEOUT = 2;
+inline constexpr DWORD INTERNET_OPTION_URL = 34;
 
 inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
@@ -42,6 +46,9 @@ inline constexpr DWORD ERROR_INTERNET_TIMEOUT = 12002;
 inline constexpr DWORD ERROR_INTERNET_INTERNAL_ERROR = 12004;
 inline constexpr DWORD ERROR_INTERNET_INVALID_URL = 12005;
 inline constexpr DWORD ERROR_INTERNET_NAME_NOT_RESOLVED = 12007;
+inline constexpr DWORD ERROR_INTERNET_INVALID_OPTION = 12009;
+inline constexpr DWORD ERROR_INTERNET_BAD_OPTION_LENGTH = 12010;
+inline constexpr DWORD ERROR_INTERNET_OPERATION_CANCELLED = 12017;
 inline constexpr DWORD ERROR_INTERNET_INCORRECT_HANDLE_TYPE = 12018;
 inline constexpr DWORD ERROR_INTERNET_CANNOT_CONNECT = 12029;
 inline constexpr DWORD ERROR_INTERNET_CONNECTION_ABORTED = 12030;
@@ -53,29 +60,32 @@ inline constexpr DWORD ERROR_HTTP_INVALID_SERVER_RESPONSE = 12152;
 inline constexpr DWORD ERROR_INTERNET_SECURE_FAILURE = 12175;
 
 using InternetOpenA_t = HINTERNET(VQ_WINAPI*)(LPCSTR lpszAgent, DWORD dwAccessType,
-                                               LPCSTR lpszProxy, LPCSTR lpszProxyBypass,
-                                               DWORD dwFlags);
+                                              LPCSTR lpszProxy, LPCSTR lpszProxyBypass,
+                                              DWORD dwFlags);
 using InternetConnectA_t = HINTERNET(VQ_WINAPI*)(HINTERNET hInternet, LPCSTR lpszServerName,
-                                                  INTERNET_PORT nServerPort, LPCSTR lpszUserName,
-                                                  LPCSTR lpszPassword, DWORD dwService,
-                                                  DWORD dwFlags, DWORD_PTR dwContext);
+                                                 INTERNET_PORT nServerPort, LPCSTR lpszUserName,
+                                                 LPCSTR lpszPassword, DWORD dwService,
+                                                 DWORD dwFlags, DWORD_PTR dwContext);
 using HttpOpenRequestA_t = HINTERNET(VQ_WINAPI*)(HINTERNET hConnect, LPCSTR lpszVerb,
-                                                  LPCSTR lpszObjectName, LPCSTR lpszVersion,
-                                                  LPCSTR lpszReferrer, LPCSTR* lplpszAcceptTypes,
-                                                  DWORD dwFlags, DWORD_PTR dwContext);
+                                                 LPCSTR lpszObjectName, LPCSTR lpszVersion,
+                                                 LPCSTR lpszReferrer, LPCSTR* lplpszAcceptTypes,
+                                                 DWORD dwFlags, DWORD_PTR dwContext);
 // The one entry HttpSendRequestA, declared in its two forms: body as a text, body as bytes.
 using HttpSendRequestA_Text_t = BOOL(VQ_WINAPI*)(HINTERNET hRequest, LPCSTR lpszHeaders,
-                                                  DWORD dwHeadersLength, LPCSTR lpOptional,
-                                                  DWORD dwOptionalLength);
+                                                 DWORD dwHeadersLength, LPCSTR lpOptional,
+                                                 DWORD dwOptionalLength);
 using HttpSendRequestA_t = BOOL(VQ_WINAPI*)(HINTERNET hRequest, LPCSTR lpszHeaders,
-                                             DWORD dwHeadersLength, LPVOID lpOptional,
-                                             DWORD dwOptionalLength);
+                                            DWORD dwHeadersLength, LPVOID lpOptional,
+                                            DWORD dwOptionalLength);
 using InternetReadFile_t = BOOL(VQ_WINAPI*)(HINTERNET hFile, LPVOID lpBuffer,
-                                             DWORD dwNumberOfBytesToRead,
-                                             LPDWORD lpdwNumberOfBytesRead);
-using HttpQueryInfoA_t = BOOL(VQ_WINAPI*)(HINTERNET hRequest, DWORD dwInfoLevel,
-                                           LPVOID lpBuffer, LPDWORD lpdwBufferLength,
-                                           LPDWORD lpdwIndex);
+                                            DWORD dwNumberOfBytesToRead,
+                                            LPDWORD lpdwNumberOfBytesRead);
+using HttpQueryInfoA_t = BOOL(VQ_WINAPI*)(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer,
+                                          LPDWORD lpdwBufferLength, LPDWORD lpdwIndex);
+using InternetQueryOptionA_t = BOOL(VQ_WINAPI*)(HINTERNET hInternet, DWORD dwOption,
+                                                LPVOID lpBuffer, LPDWORD lpdwBufferLength);
+using InternetSetOptionA_t = BOOL(VQ_WINAPI*)(HINTERNET hInternet, DWORD dwOption, LPVOID lpBuffer,
+                                              DWORD dwBufferLength);
 using InternetCloseHandle_t = BOOL(VQ_WINAPI*)(HINTERNET hInternet);
 using GetLastError_t = DWORD(VQ_WINAPI*)();
 

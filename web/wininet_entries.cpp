@@ -74,9 +74,22 @@ BOOL VQ_WINAPI LateInternetCloseHandle(HINTERNET handle) {
   return entry ? entry(handle) : 0;
 }
 
+BOOL VQ_WINAPI LateInternetQueryOptionA(HINTERNET handle, DWORD option, LPVOID buffer,
+                                        LPDWORD length) {
+  static const auto entry = Bound<InternetQueryOptionA_t>("InternetQueryOptionA");
+  return entry ? entry(handle, option, buffer, length) : 0;
+}
+
+BOOL VQ_WINAPI LateInternetSetOptionA(HINTERNET handle, DWORD option, LPVOID buffer, DWORD length) {
+  static const auto entry = Bound<InternetSetOptionA_t>("InternetSetOptionA");
+  return entry ? entry(handle, option, buffer, length) : 0;
+}
+
 constexpr WinInetEntries kPlatformEntries{
-    LateInternetOpenA,    LateInternetConnectA, LateHttpOpenRequestA, LateHttpSendRequestA_Text,
-    LateHttpSendRequestA, LateInternetReadFile, LateHttpQueryInfoA,   LateInternetCloseHandle,
+    LateInternetOpenA,         LateInternetConnectA,    LateHttpOpenRequestA,
+    LateHttpSendRequestA_Text, LateHttpSendRequestA,    LateInternetReadFile,
+    LateHttpQueryInfoA,        LateInternetCloseHandle, LateInternetQueryOptionA,
+    LateInternetSetOptionA,
 };
 
 std::atomic<const WinInetEntries*> active{&kPlatformEntries};

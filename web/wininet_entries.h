@@ -14,6 +14,8 @@ struct WinInetEntries {
   wininet::InternetReadFile_t InternetReadFile;
   wininet::HttpQueryInfoA_t HttpQueryInfoA;
   wininet::InternetCloseHandle_t InternetCloseHandle;
+  wininet::InternetQueryOptionA_t InternetQueryOptionA;
+  wininet::InternetSetOptionA_t InternetSetOptionA;
 };
 
 // The table in use: the platform's unless a test has installed its own.

@@ -188,8 +188,18 @@ class RecordingWinInet {
     return 1;
   }
 
-  static constexpr WinInetEntries kEntries{Open,      Connect, OpenRequest, SendText,
-                                           SendBytes, Read,    Query,       Close};
+  // The option entries are only logged: WebPageAccess must never reach them.
+  static BOOL VQ_WINAPI QueryOption(HINTERNET, DWORD, LPVOID, LPDWORD) {
+    current_->log.push_back("InternetQueryOptionA");
+    return 0;
+  }
+  static BOOL VQ_WINAPI SetOption(HINTERNET, DWORD, LPVOID, DWORD) {
+    current_->log.push_back("InternetSetOptionA");
+    return 0;
+  }
+
+  static constexpr WinInetEntries kEntries{Open, Connect, OpenRequest, SendText,    SendBytes,
+                                           Read, Query,   Close,       QueryOption, SetOption};
 
   RecordingWinInet* previous_;
   ScopedWinInetEntries scope_;

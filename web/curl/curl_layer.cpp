@@ -1,6 +1,7 @@
 #include "web/curl/curl_layer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -42,7 +43,8 @@ struct Object {
 struct Session : Object {
   Session() : Object(Kind::kSession) {}
   std::string agent;
-  std::string proxy_list;  // empty: direct
+  std::string proxy_list;                   // empty: direct
+  std::optional<DWORD> connect_timeout_ms;  // INTERNET_OPTION_CONNECT_TIMEOUT, when set
 };
 
 // Children copy what they need from their parent, so any handle may be closed first.
@@ -61,17 +63,36 @@ struct Request : Object {
   DWORD flags = 0;
   std::vector<HeaderLine> own_headers;  // Referer and Accept given when the request was opened
   std::string body;
+  Endpoint endpoint;  // where the latest hop went
+  // Set by a close from another thread; the send or read in progress ends on it.
+  std::atomic<bool> cancelled{false};
+  // Guards the transfer's replacement against a close on another thread that wakes it.
+  std::mutex transfer_mutex;
   std::unique_ptr<Transfer> transfer;
+
+  void Replace(std::unique_ptr<Transfer> next) {
+    std::unique_ptr<Transfer> old;
+    std::lock_guard<std::mutex> lock(transfer_mutex);
+    old = std::move(transfer);
+    transfer = std::move(next);
+  }
+  void Cancel() {
+    cancelled.store(true, std::memory_order_release);
+    std::lock_guard<std::mutex> lock(transfer_mutex);
+    if (transfer) transfer->Wake();
+  }
 };
 
 std::mutex registry_mutex;
-// Never destroyed, like the cookie store: handles left open at exit are simply abandoned.
-std::unordered_map<const void*, std::unique_ptr<Object>>& Registry() {
-  static auto* const registry = new std::unordered_map<const void*, std::unique_ptr<Object>>;
+// Never destroyed, like the cookie store: handles left open at exit are simply abandoned. A
+// call in progress holds its own reference, so a close from another thread never pulls the
+// object from under it.
+std::unordered_map<const void*, std::shared_ptr<Object>>& Registry() {
+  static auto* const registry = new std::unordered_map<const void*, std::shared_ptr<Object>>;
   return *registry;
 }
 
-HINTERNET Register(std::unique_ptr<Object> object) {
+HINTERNET Register(std::shared_ptr<Object> object) {
   std::lock_guard<std::mutex> lock(registry_mutex);
   void* handle = object.get();
   Registry().emplace(handle, std::move(object));
@@ -81,12 +102,55 @@ HINTERNET Register(std::unique_ptr<Object> object) {
 // The object behind a handle, or null (with the error set) for an unknown handle or one of
 // another kind.
 template <typename T>
-T* Find(HINTERNET handle, Kind kind) {
+std::shared_ptr<T> Find(HINTERNET handle, Kind kind) {
   std::lock_guard<std::mutex> lock(registry_mutex);
   const auto found = Registry().find(handle);
-  if (found == Registry().end()) return Fail<T*>(ERROR_INVALID_HANDLE, nullptr);
-  if (found->second->kind != kind) return Fail<T*>(ERROR_INTERNET_INCORRECT_HANDLE_TYPE, nullptr);
-  return static_cast<T*>(found->second.get());
+  if (found == Registry().end()) return Fail<std::shared_ptr<T>>(ERROR_INVALID_HANDLE, nullptr);
+  if (found->second->kind != kind)
+    return Fail<std::shared_ptr<T>>(ERROR_INTERNET_INCORRECT_HANDLE_TYPE, nullptr);
+  return std::static_pointer_cast<T>(found->second);
+}
+
+// The session settings a handle of any kind carries, for the options set on it.
+Session* SessionOf(Object& object) {
+  switch (object.kind) {
+    case Kind::kSession:
+      return static_cast<Session*>(&object);
+    case Kind::kConnection:
+      return &static_cast<Connection&>(object).session;
+    case Kind::kRequest:
+      break;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Object> FindAny(HINTERNET handle) {
+  std::lock_guard<std::mutex> lock(registry_mutex);
+  const auto found = Registry().find(handle);
+  if (found == Registry().end())
+    return Fail<std::shared_ptr<Object>>(ERROR_INVALID_HANDLE, nullptr);
+  return found->second;
+}
+
+// The address of a hop as the platform reports it: the port only when it is not the default.
+std::string AddressOf(const Endpoint& endpoint) {
+  std::string address = endpoint.secure ? "https://" : "http://";
+  address += endpoint.host;
+  if (endpoint.port != (endpoint.secure ? 443u : 80u))
+    address += ":" + std::to_string(endpoint.port);
+  return address + endpoint.target;
+}
+
+// A text answer for a query: copied with its zero byte when it fits, else the size needed.
+BOOL AnswerText(const std::string& text, LPVOID buffer, LPDWORD length) {
+  const std::size_t needed = text.size() + 1;
+  if (!buffer || *length < needed) {
+    *length = static_cast<DWORD>(needed);
+    return Fail(ERROR_INSUFFICIENT_BUFFER, kFalse);
+  }
+  std::memcpy(buffer, text.c_str(), needed);
+  *length = static_cast<DWORD>(text.size());
+  return kTrue;
 }
 
 std::string Text(LPCSTR text) { return text ? std::string(text) : std::string(); }
@@ -114,7 +178,7 @@ bool IsFollowedRedirect(int status) {
 }
 
 BOOL Send(Request& request, std::string_view header_text, std::optional<std::string> body) {
-  request.transfer.reset();
+  request.Replace(nullptr);
   if (HasControlCharacter(request.object_name)) return Fail(ERROR_INTERNET_INVALID_URL, kFalse);
 
   const Session& session = request.connection.session;
@@ -138,7 +202,10 @@ BOOL Send(Request& request, std::string_view header_text, std::optional<std::str
   hop.agent = AgentLine(session.agent);
   hop.use_cookie_store = (request.flags & INTERNET_FLAG_NO_COOKIES) == 0;
   hop.ca_file = hooks.caFile;
-  hop.connect_timeout_ms = hooks.connectTimeoutMs;
+  hop.connect_timeout_ms = session.connect_timeout_ms
+                               ? static_cast<long>(*session.connect_timeout_ms)
+                               : hooks.connectTimeoutMs;
+  hop.cancelled = &request.cancelled;
   hop.stall_timeout_ms = hooks.stallTimeoutMs;
 
   for (int hops = 0;; ++hops) {
@@ -149,7 +216,11 @@ BOOL Send(Request& request, std::string_view header_text, std::optional<std::str
     if (proxied && !proxy) return Fail(ERROR_INTERNET_NAME_NOT_RESOLVED, kFalse);
     hop.proxy = proxied ? *proxy : std::string();
 
-    request.transfer = std::make_unique<Transfer>();
+    request.endpoint = hop.endpoint;
+    request.Replace(std::make_unique<Transfer>());
+    // A close that came before the transfer existed had nothing to wake.
+    if (request.cancelled.load(std::memory_order_acquire))
+      return Fail(ERROR_INTERNET_OPERATION_CANCELLED, kFalse);
     DWORD error = 0;
     if (!request.transfer->Start(hop, error)) return Fail(error, kFalse);
 
@@ -169,7 +240,7 @@ BOOL Send(Request& request, std::string_view header_text, std::optional<std::str
     // A later hop names its own host.
     RemoveHeader(headers, "Host");
     hop.endpoint = *next;
-    request.transfer.reset();
+    request.Replace(nullptr);
   }
 }
 
@@ -188,7 +259,7 @@ HINTERNET InternetOpenA(LPCSTR lpszAgent, DWORD dwAccessType, LPCSTR lpszProxy, 
 
 HINTERNET InternetConnectA(HINTERNET hInternet, LPCSTR lpszServerName, INTERNET_PORT nServerPort,
                            LPCSTR, LPCSTR, DWORD dwService, DWORD, DWORD_PTR) {
-  const Session* session = Find<Session>(hInternet, Kind::kSession);
+  const auto session = Find<Session>(hInternet, Kind::kSession);
   if (!session) return nullptr;
   if (dwService != INTERNET_SERVICE_HTTP) return Fail<HINTERNET>(ERROR_INVALID_PARAMETER, nullptr);
   auto connection = std::make_unique<Connection>();
@@ -201,15 +272,20 @@ HINTERNET InternetConnectA(HINTERNET hInternet, LPCSTR lpszServerName, INTERNET_
 HINTERNET HttpOpenRequestA(HINTERNET hConnect, LPCSTR lpszVerb, LPCSTR lpszObjectName, LPCSTR,
                            LPCSTR lpszReferrer, LPCSTR* lplpszAcceptTypes, DWORD dwFlags,
                            DWORD_PTR) {
-  const Connection* connection = Find<Connection>(hConnect, Kind::kConnection);
+  const auto connection = Find<Connection>(hConnect, Kind::kConnection);
   if (!connection) return nullptr;
-  auto request = std::make_unique<Request>();
+  auto request = std::make_shared<Request>();
   request->connection = *connection;
   request->verb = lpszVerb && *lpszVerb ? lpszVerb : "GET";
   // The verb goes onto the request line as it stands.
   if (!IsToken(request->verb)) return Fail<HINTERNET>(ERROR_INVALID_PARAMETER, nullptr);
   request->object_name = Text(lpszObjectName);
   request->flags = dwFlags;
+  request->endpoint.secure = (dwFlags & INTERNET_FLAG_SECURE) != 0;
+  request->endpoint.host = request->connection.host;
+  request->endpoint.port = request->connection.port != 0 ? request->connection.port
+                                                         : (request->endpoint.secure ? 443 : 80);
+  request->endpoint.target = RequestTarget(request->object_name);
   const std::string referrer = Text(lpszReferrer);
   if (!referrer.empty()) PutHeader(request->own_headers, "Referer", AgentLine(referrer));
   std::string accept;
@@ -224,7 +300,7 @@ HINTERNET HttpOpenRequestA(HINTERNET hConnect, LPCSTR lpszVerb, LPCSTR lpszObjec
 
 BOOL HttpSendRequestA(HINTERNET hRequest, LPCSTR lpszHeaders, DWORD dwHeadersLength,
                       LPVOID lpOptional, DWORD dwOptionalLength) {
-  Request* request = Find<Request>(hRequest, Kind::kRequest);
+  const auto request = Find<Request>(hRequest, Kind::kRequest);
   if (!request) return kFalse;
   std::string_view headers;
   if (lpszHeaders) {
@@ -240,7 +316,7 @@ BOOL HttpSendRequestA(HINTERNET hRequest, LPCSTR lpszHeaders, DWORD dwHeadersLen
 BOOL InternetReadFile(HINTERNET hFile, LPVOID lpBuffer, DWORD dwNumberOfBytesToRead,
                       LPDWORD lpdwNumberOfBytesRead) {
   if (lpdwNumberOfBytesRead) *lpdwNumberOfBytesRead = 0;
-  Request* request = Find<Request>(hFile, Kind::kRequest);
+  const auto request = Find<Request>(hFile, Kind::kRequest);
   if (!request) return kFalse;
   if (!lpdwNumberOfBytesRead || (!lpBuffer && dwNumberOfBytesToRead != 0))
     return Fail(ERROR_INVALID_PARAMETER, kFalse);
@@ -256,27 +332,78 @@ BOOL InternetReadFile(HINTERNET hFile, LPVOID lpBuffer, DWORD dwNumberOfBytesToR
 
 BOOL HttpQueryInfoA(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer,
                     LPDWORD lpdwBufferLength, LPDWORD) {
-  const Request* request = Find<Request>(hRequest, Kind::kRequest);
+  const auto request = Find<Request>(hRequest, Kind::kRequest);
   if (!request) return kFalse;
   if (!lpdwBufferLength) return Fail(ERROR_INVALID_PARAMETER, kFalse);
-  if (dwInfoLevel != HTTP_QUERY_RAW_HEADERS_CRLF) return Fail(ERROR_HTTP_HEADER_NOT_FOUND, kFalse);
+  const DWORD level = dwInfoLevel & ~HTTP_QUERY_FLAG_NUMBER;
+  const bool number = (dwInfoLevel & HTTP_QUERY_FLAG_NUMBER) != 0;
+  if (level != HTTP_QUERY_RAW_HEADERS_CRLF && level != HTTP_QUERY_STATUS_CODE)
+    return Fail(ERROR_HTTP_HEADER_NOT_FOUND, kFalse);
   if (!request->transfer || !request->transfer->HasResponse())
     return Fail(ERROR_HTTP_HEADER_NOT_FOUND, kFalse);
+  if (level == HTTP_QUERY_STATUS_CODE) {
+    const auto status = static_cast<DWORD>(request->transfer->Status());
+    if (!number) return AnswerText(std::to_string(status), lpBuffer, lpdwBufferLength);
+    if (!lpBuffer || *lpdwBufferLength < sizeof status) {
+      *lpdwBufferLength = sizeof status;
+      return Fail(ERROR_INSUFFICIENT_BUFFER, kFalse);
+    }
+    std::memcpy(lpBuffer, &status, sizeof status);
+    *lpdwBufferLength = sizeof status;
+    return kTrue;
+  }
+  if (number) return Fail(ERROR_HTTP_INVALID_QUERY_REQUEST, kFalse);
   std::string block;
   for (const auto& line : request->transfer->HeaderLines()) block.append(line).append("\r\n");
   block += "\r\n";
-  const std::size_t needed = block.size() + 1;
-  if (!lpBuffer || *lpdwBufferLength < needed) {
-    *lpdwBufferLength = static_cast<DWORD>(needed);
-    return Fail(ERROR_INSUFFICIENT_BUFFER, kFalse);
+  return AnswerText(block, lpBuffer, lpdwBufferLength);
+}
+
+BOOL InternetQueryOptionA(HINTERNET hInternet, DWORD dwOption, LPVOID lpBuffer,
+                          LPDWORD lpdwBufferLength) {
+  const auto object = FindAny(hInternet);
+  if (!object) return kFalse;
+  if (!lpdwBufferLength) return Fail(ERROR_INVALID_PARAMETER, kFalse);
+  if (dwOption == INTERNET_OPTION_URL) {
+    if (object->kind != Kind::kRequest) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_TYPE, kFalse);
+    const auto& request = static_cast<const Request&>(*object);
+    return AnswerText(AddressOf(request.endpoint), lpBuffer, lpdwBufferLength);
   }
-  std::memcpy(lpBuffer, block.c_str(), needed);
-  *lpdwBufferLength = static_cast<DWORD>(block.size());
+  if (dwOption == INTERNET_OPTION_CONNECT_TIMEOUT) {
+    Session* session = SessionOf(*object);
+    const DWORD timeout = session && session->connect_timeout_ms
+                              ? *session->connect_timeout_ms
+                              : static_cast<DWORD>(CurrentTestHooks().connectTimeoutMs);
+    if (!lpBuffer || *lpdwBufferLength < sizeof timeout) {
+      *lpdwBufferLength = sizeof timeout;
+      return Fail(ERROR_INSUFFICIENT_BUFFER, kFalse);
+    }
+    std::memcpy(lpBuffer, &timeout, sizeof timeout);
+    *lpdwBufferLength = sizeof timeout;
+    return kTrue;
+  }
+  return Fail(ERROR_INTERNET_INVALID_OPTION, kFalse);
+}
+
+BOOL InternetSetOptionA(HINTERNET hInternet, DWORD dwOption, LPVOID lpBuffer,
+                        DWORD dwBufferLength) {
+  const auto object = FindAny(hInternet);
+  if (!object) return kFalse;
+  if (dwOption != INTERNET_OPTION_CONNECT_TIMEOUT)
+    return Fail(ERROR_INTERNET_INVALID_OPTION, kFalse);
+  if (!lpBuffer) return Fail(ERROR_INVALID_PARAMETER, kFalse);
+  if (dwBufferLength < sizeof(DWORD)) return Fail(ERROR_INTERNET_BAD_OPTION_LENGTH, kFalse);
+  DWORD timeout = 0;
+  std::memcpy(&timeout, lpBuffer, sizeof timeout);
+  Session* session = object->kind == Kind::kRequest
+                         ? &static_cast<Request&>(*object).connection.session
+                         : SessionOf(*object);
+  session->connect_timeout_ms = timeout;
   return kTrue;
 }
 
 BOOL InternetCloseHandle(HINTERNET hInternet) {
-  std::unique_ptr<Object> object;
+  std::shared_ptr<Object> object;
   {
     std::lock_guard<std::mutex> lock(registry_mutex);
     const auto found = Registry().find(hInternet);
@@ -284,7 +411,10 @@ BOOL InternetCloseHandle(HINTERNET hInternet) {
     object = std::move(found->second);
     Registry().erase(found);
   }
-  return kTrue;  // the object, and any transfer it holds, goes here, outside the lock
+  if (object->kind == Kind::kRequest) static_cast<Request&>(*object).Cancel();
+  // The object, and any transfer it holds, goes here, outside the lock, unless a call on
+  // another thread still holds it: then it goes when that call returns.
+  return kTrue;
 }
 
 DWORD GetLastError() { return last_error; }

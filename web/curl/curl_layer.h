@@ -33,12 +33,22 @@ BOOL HttpSendRequestA(HINTERNET hRequest, LPCSTR lpszHeaders, DWORD dwHeadersLen
 // and after any failure.
 BOOL InternetReadFile(HINTERNET hFile, LPVOID lpBuffer, DWORD dwNumberOfBytesToRead,
                       LPDWORD lpdwNumberOfBytesRead);
-// Only HTTP_QUERY_RAW_HEADERS_CRLF: the final response's status line and header lines, each
+// HTTP_QUERY_STATUS_CODE (as text, or as a DWORD with HTTP_QUERY_FLAG_NUMBER), and
+// HTTP_QUERY_RAW_HEADERS_CRLF: the final response's status line and header lines, each
 // ended by CRLF, one more CRLF, and a zero byte. Too small a buffer: FALSE,
 // ERROR_INSUFFICIENT_BUFFER and *lpdwBufferLength set to the size needed; the buffer is untouched
 // whenever the result is FALSE.
 BOOL HttpQueryInfoA(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer,
                     LPDWORD lpdwBufferLength, LPDWORD lpdwIndex);
+// INTERNET_OPTION_URL on a request: the address of the latest hop (the final one after a send).
+// INTERNET_OPTION_CONNECT_TIMEOUT on any handle: the connect timeout in milliseconds.
+BOOL InternetQueryOptionA(HINTERNET hInternet, DWORD dwOption, LPVOID lpBuffer,
+                          LPDWORD lpdwBufferLength);
+// Only INTERNET_OPTION_CONNECT_TIMEOUT (a DWORD of milliseconds); requests opened later under
+// the handle take it over.
+BOOL InternetSetOptionA(HINTERNET hInternet, DWORD dwOption, LPVOID lpBuffer, DWORD dwBufferLength);
+// Closing a request while another thread is inside a send or read on it is safe: that call
+// ends with ERROR_INTERNET_OPERATION_CANCELLED.
 BOOL InternetCloseHandle(HINTERNET hInternet);
 // The code of the calling thread's last failure in this layer.
 DWORD GetLastError();

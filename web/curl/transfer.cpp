@@ -132,6 +132,7 @@ bool Transfer::Configure(const HopRequest& request) {
     if (verb_ != "GET") set(CURLOPT_CUSTOMREQUEST, verb_.c_str());
   }
   stall_limit_ = std::chrono::milliseconds(request.stall_timeout_ms);
+  cancelled_ = request.cancelled;
   return ok;
 }
 
@@ -153,7 +154,11 @@ bool Transfer::Start(const HopRequest& request, DWORD& error) {
   }
   attached_ = true;
   last_progress_ = std::chrono::steady_clock::now();
-  while (!headers_done_ && !finished_) Drive();
+  while (!headers_done_ && !finished_ && !Cancelled()) Drive();
+  if (Cancelled()) {
+    error = ERROR_INTERNET_OPERATION_CANCELLED;
+    return false;
+  }
   if (headers_done_) return true;
   error = FinalError();
   return false;
@@ -175,7 +180,7 @@ std::size_t Transfer::Read(char* out, std::size_t size, bool& failed, DWORD& err
   if (size == 0) return 0;
   // The stall clock runs only while the reader waits here.
   if (Staged() == 0 && !finished_) last_progress_ = std::chrono::steady_clock::now();
-  while (Staged() == 0 && !finished_) {
+  while (Staged() == 0 && !finished_ && !Cancelled()) {
     if (paused_) {
       // Resuming hands the held-back data to OnBody at once, which may pause again.
       paused_ = false;
@@ -187,6 +192,11 @@ std::size_t Transfer::Read(char* out, std::size_t size, bool& failed, DWORD& err
       continue;
     }
     Drive();
+  }
+  if (Cancelled()) {
+    failed = true;
+    error = ERROR_INTERNET_OPERATION_CANCELLED;
+    return 0;
   }
   if (Staged() == 0) {
     if (result_ != CURLE_OK || stalled_) {
@@ -203,6 +213,10 @@ std::size_t Transfer::Read(char* out, std::size_t size, bool& failed, DWORD& err
     staged_from_ = 0;
   }
   return count;
+}
+
+void Transfer::Wake() {
+  if (multi_) curl_multi_wakeup(multi_.get());
 }
 
 void Transfer::Drive() {

@@ -4,6 +4,7 @@
 // staging buffer, the transfer pausing whenever the buffer is full.
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -27,6 +28,7 @@ struct HopRequest {
   std::string ca_file;
   long connect_timeout_ms = 60000;
   long stall_timeout_ms = 60000;
+  const std::atomic<bool>* cancelled = nullptr;  // set from another thread to end the transfer
 };
 
 class Transfer {
@@ -51,6 +53,9 @@ class Transfer {
   // the WinINet error).
   std::size_t Read(char* out, std::size_t size, bool& failed, wininet::DWORD& error);
 
+  // From any thread: ends a wait for the network at once, so a cancellation is seen.
+  void Wake();
+
  private:
   struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -67,6 +72,9 @@ class Transfer {
   static int OnProgress(void* self, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up);
 
   bool Configure(const HopRequest& request);
+  bool Cancelled() const {
+    return cancelled_ != nullptr && cancelled_->load(std::memory_order_acquire);
+  }
   // One round of work; waits for the network when there was nothing to do.
   void Drive();
   std::size_t Staged() const { return staging_.size() - staged_from_; }
@@ -100,6 +108,7 @@ class Transfer {
   std::chrono::steady_clock::time_point last_progress_{};
   curl_off_t last_count_ = -1;
   bool stalled_ = false;
+  const std::atomic<bool>* cancelled_ = nullptr;
 };
 
 }  // namespace vq::curl_layer

@@ -1,0 +1,38 @@
+#pragma once
+// Ends a request when its time is up by closing its handle from a thread of its own, the
+// platform's documented way to cancel a blocking call on that handle.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "web/wininet_entries.h"
+
+namespace vq {
+
+class RequestWatchdog {
+ public:
+  RequestWatchdog(const WinInetEntries& api, wininet::HINTERNET request,
+                  std::chrono::steady_clock::time_point deadline);
+  // Finishes the watchdog; the handle is never closed after this returns.
+  ~RequestWatchdog();
+  RequestWatchdog(const RequestWatchdog&) = delete;
+  RequestWatchdog& operator=(const RequestWatchdog&) = delete;
+
+  // Stops the watchdog. True when it had closed the request: the caller must not close it again.
+  bool Finish();
+  bool Fired() const { return fired_.load(std::memory_order_acquire); }
+
+ private:
+  void Watch(const WinInetEntries& api, wininet::HINTERNET request,
+             std::chrono::steady_clock::time_point deadline);
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool finished_ = false;
+  std::atomic<bool> fired_{false};
+  std::thread thread_;
+};
+
+}  // namespace vq
