@@ -71,7 +71,7 @@ TEST_F(CliResolveTest, EachReasonOfAFailure) {
   };
   const Case cases[] = {
       {closed, "cannot download: " + closed + " (cannot connect, error 12029)\n"},
-      {"", "cannot download:  (cannot connect, error 12029)\n"},
+      {"", "cannot download:  (host name not resolved, error 12007)\n"},
       // This process trusts only the system's authorities, not the tests' own.
       {tls.Url("/s"), "cannot download: " + tls.Url("/s") +
                           " (certificate from an unknown authority, error "
