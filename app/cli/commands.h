@@ -9,5 +9,6 @@ namespace vq::cli {
 
 int RunFetch(const std::vector<std::string>& args);
 int RunResolve(const std::vector<std::string>& args);
+int RunGet(const std::vector<std::string>& args);
 
 }  // namespace vq::cli

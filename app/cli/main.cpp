@@ -11,7 +11,8 @@ constexpr const char* kUsage =
     "usage: vidquill-cli COMMAND [options] ...\n"
     "\n"
     "commands:\n"
-    "  resolve [URL ...]      print the video address of each share page\n"
+    "  resolve [TEXT ...]     print the video address of each share page\n"
+    "  get [TEXT ...]         download the video of each share page into a file\n"
     "  fetch [options] URL    make one request and print what the server answered\n"
     "\n"
     "vidquill-cli COMMAND --help describes a command.\n";
@@ -25,6 +26,7 @@ int Dispatch(const std::vector<std::string>& args) {
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (command == "fetch") return vq::cli::RunFetch(rest);
   if (command == "resolve") return vq::cli::RunResolve(rest);
+  if (command == "get") return vq::cli::RunGet(rest);
   if (command == "--help" || command == "-h" || command == "help") {
     std::fputs(kUsage, stdout);
     return 0;

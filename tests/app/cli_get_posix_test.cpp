@@ -72,7 +72,7 @@ class CliGetTest : public testing::Test {
 TEST_F(CliGetTest, SavesTheVideoUnderItsOwnNameWithThePageAsReferer) {
   const ProgramResult result = Get({"看看 " + movieShare_ + " 复制此链接"});
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.out, "movie.mp4\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(Files(), std::vector<std::string>{"movie.mp4"});
   EXPECT_EQ(ReadWholeFile(InFolder("movie.mp4")), kMovie);
@@ -86,6 +86,7 @@ TEST_F(CliGetTest, SavesTheVideoUnderItsOwnNameWithThePageAsReferer) {
 TEST_F(CliGetTest, OutputFileAndWhatItNeeds) {
   const ProgramResult named = Get({"-o", "clip.bin", movieShare_});
   EXPECT_EQ(named.exitCode, 0) << named.err;
+  EXPECT_EQ(named.out, "clip.bin\n");
   EXPECT_EQ(Files(), std::vector<std::string>{"clip.bin"});
   EXPECT_EQ(ReadWholeFile(InFolder("clip.bin")), kMovie);
 
