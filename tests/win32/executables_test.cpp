@@ -213,5 +213,28 @@ TEST(ExecutablesTest, CommandLineToolResolvesAndSendsArgumentsAsGbk) {
       << echoed.out;
 }
 
+// A share text as pasted, Chinese and a full-width blank around the address, through the wide
+// command line and Wine's WinINet.
+TEST(ExecutablesTest, CommandLineToolResolvesAShareTextWithReasons) {
+  const std::wstring cli = ProgramPath(L"vidquill-cli.exe");
+  const std::string share = test::ServerUrl("/share");
+  ASSERT_FALSE(share.empty());
+  Output resolved = RunCapturing(
+      cli, L"resolve \"\u770B\u770B " + Wide(share) + L"\u3000\u590D\u5236\u6B64\u94FE\u63A5\"");
+  EXPECT_EQ(resolved.code, 0u) << resolved.out;
+  EXPECT_EQ(resolved.out, test::ServerUrl("/v/clip.mp4") + "\r\n");
+
+  const std::string missing = test::ServerUrl("/missing");
+  Output notFound = RunCapturing(cli, L"resolve " + Wide(missing));
+  EXPECT_EQ(notFound.code, 1u);
+  EXPECT_EQ(notFound.out, "HTTP 404 from " + missing + "\r\n");
+
+  // Wine's WinINet does not match the test certificate's IP address entry.
+  const std::string byAddress = "https://127.0.0.1:" + std::to_string(test::TlsPort()) + "/share";
+  Output refused = RunCapturing(cli, L"resolve " + Wide(byAddress));
+  EXPECT_EQ(refused.code, 1u);
+  EXPECT_EQ(refused.out, "certificate for another host: " + byAddress + " (error 12038)\r\n");
+}
+
 }  // namespace
 }  // namespace vq::win32
