@@ -23,11 +23,11 @@ constexpr BOOL kTrue = 1;
 constexpr DWORD kAsyncFlag = 0x10000000;  // INTERNET_FLAG_ASYNC: not offered
 constexpr int kMaxRedirects = 10;
 
-thread_local DWORD last_error = 0;
+thread_local DWORD lastError = 0;
 
 template <typename T>
 T Fail(DWORD code, T result) {
-  last_error = code;
+  lastError = code;
   return result;
 }
 
@@ -42,7 +42,7 @@ struct Object {
 struct Session : Object {
   Session() : Object(Kind::kSession) {}
   std::string agent;
-  std::string proxy_list;  // empty: direct
+  std::string proxyList;  // empty: direct
 };
 
 // Children copy what they need from their parent, so any handle may be closed first.
@@ -57,14 +57,14 @@ struct Request : Object {
   Request() : Object(Kind::kRequest) {}
   Connection connection;
   std::string verb;
-  std::string object_name;
+  std::string objectName;
   DWORD flags = 0;
-  std::vector<HeaderLine> own_headers;  // Referer and Accept given when the request was opened
+  std::vector<HeaderLine> ownHeaders;  // Referer and Accept given when the request was opened
   std::string body;
   std::unique_ptr<Transfer> transfer;
 };
 
-std::mutex registry_mutex;
+std::mutex registryMutex;
 // Never destroyed, like the cookie store: handles left open at exit are simply abandoned.
 std::unordered_map<const void*, std::unique_ptr<Object>>& Registry() {
   static auto* const registry = new std::unordered_map<const void*, std::unique_ptr<Object>>;
@@ -72,7 +72,7 @@ std::unordered_map<const void*, std::unique_ptr<Object>>& Registry() {
 }
 
 HINTERNET Register(std::unique_ptr<Object> object) {
-  std::lock_guard<std::mutex> lock(registry_mutex);
+  std::lock_guard<std::mutex> lock(registryMutex);
   void* handle = object.get();
   Registry().emplace(handle, std::move(object));
   return handle;
@@ -82,7 +82,7 @@ HINTERNET Register(std::unique_ptr<Object> object) {
 // another kind.
 template <typename T>
 T* Find(HINTERNET handle, Kind kind) {
-  std::lock_guard<std::mutex> lock(registry_mutex);
+  std::lock_guard<std::mutex> lock(registryMutex);
   const auto found = Registry().find(handle);
   if (found == Registry().end()) return Fail<T*>(ERROR_INVALID_HANDLE, nullptr);
   if (found->second->kind != kind) return Fail<T*>(ERROR_INTERNET_INCORRECT_HANDLE_TYPE, nullptr);
@@ -113,18 +113,18 @@ bool IsFollowedRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307;
 }
 
-BOOL Send(Request& request, std::string_view header_text, std::optional<std::string> body) {
+BOOL Send(Request& request, std::string_view headerText, std::optional<std::string> body) {
   request.transfer.reset();
-  if (HasControlCharacter(request.object_name)) return Fail(ERROR_INTERNET_INVALID_URL, kFalse);
+  if (HasControlCharacter(request.objectName)) return Fail(ERROR_INTERNET_INVALID_URL, kFalse);
 
   const Session& session = request.connection.session;
-  std::vector<HeaderLine> headers = request.own_headers;
-  for (auto& line : ParseHeaderText(header_text)) PutHeader(headers, line.name, line.value);
+  std::vector<HeaderLine> headers = request.ownHeaders;
+  for (auto& line : ParseHeaderText(headerText)) PutHeader(headers, line.name, line.value);
   // The layer states the body's length itself; a caller's framing lines could only contradict it.
   RemoveHeader(headers, "Content-Length");
   RemoveHeader(headers, "Transfer-Encoding");
 
-  const std::optional<std::string> proxy = HttpProxyFromList(session.proxy_list);
+  const std::optional<std::string> proxy = HttpProxyFromList(session.proxyList);
   const TestHooks hooks = CurrentTestHooks();
   request.body = body.value_or(std::string());
 
@@ -133,13 +133,13 @@ BOOL Send(Request& request, std::string_view header_text, std::optional<std::str
   hop.endpoint.host = request.connection.host;
   hop.endpoint.port =
       request.connection.port != 0 ? request.connection.port : (hop.endpoint.secure ? 443 : 80);
-  hop.endpoint.target = RequestTarget(request.object_name);
+  hop.endpoint.target = RequestTarget(request.objectName);
   hop.verb = request.verb;
   hop.agent = AgentLine(session.agent);
-  hop.use_cookie_store = (request.flags & INTERNET_FLAG_NO_COOKIES) == 0;
-  hop.ca_file = hooks.caFile;
-  hop.connect_timeout_ms = hooks.connectTimeoutMs;
-  hop.stall_timeout_ms = hooks.stallTimeoutMs;
+  hop.useCookieStore = (request.flags & INTERNET_FLAG_NO_COOKIES) == 0;
+  hop.caFile = hooks.caFile;
+  hop.connectTimeoutMs = hooks.connectTimeoutMs;
+  hop.stallTimeoutMs = hooks.stallTimeoutMs;
 
   for (int hops = 0;; ++hops) {
     hop.headers = headers;
@@ -181,7 +181,7 @@ HINTERNET InternetOpenA(LPCSTR lpszAgent, DWORD dwAccessType, LPCSTR lpszProxy, 
   auto session = std::make_unique<Session>();
   session->agent = Text(lpszAgent);
   // Only an explicit proxy is used: no system or environment setting applies.
-  if (dwAccessType == INTERNET_OPEN_TYPE_PROXY) session->proxy_list = Text(lpszProxy);
+  if (dwAccessType == INTERNET_OPEN_TYPE_PROXY) session->proxyList = Text(lpszProxy);
   EnsureCurlGlobal();
   return Register(std::move(session));
 }
@@ -208,17 +208,17 @@ HINTERNET HttpOpenRequestA(HINTERNET hConnect, LPCSTR lpszVerb, LPCSTR lpszObjec
   request->verb = lpszVerb && *lpszVerb ? lpszVerb : "GET";
   // The verb goes onto the request line as it stands.
   if (!IsToken(request->verb)) return Fail<HINTERNET>(ERROR_INVALID_PARAMETER, nullptr);
-  request->object_name = Text(lpszObjectName);
+  request->objectName = Text(lpszObjectName);
   request->flags = dwFlags;
   const std::string referrer = Text(lpszReferrer);
-  if (!referrer.empty()) PutHeader(request->own_headers, "Referer", AgentLine(referrer));
+  if (!referrer.empty()) PutHeader(request->ownHeaders, "Referer", AgentLine(referrer));
   std::string accept;
   for (LPCSTR* type = lplpszAcceptTypes; type && *type; ++type) {
     if (!**type) continue;
     if (!accept.empty()) accept += ", ";
     accept += AgentLine(*type);
   }
-  if (!accept.empty()) PutHeader(request->own_headers, "Accept", accept);
+  if (!accept.empty()) PutHeader(request->ownHeaders, "Accept", accept);
   return Register(std::move(request));
 }
 
@@ -278,7 +278,7 @@ BOOL HttpQueryInfoA(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer,
 BOOL InternetCloseHandle(HINTERNET hInternet) {
   std::unique_ptr<Object> object;
   {
-    std::lock_guard<std::mutex> lock(registry_mutex);
+    std::lock_guard<std::mutex> lock(registryMutex);
     const auto found = Registry().find(hInternet);
     if (found == Registry().end()) return Fail(ERROR_INVALID_HANDLE, kFalse);
     object = std::move(found->second);
@@ -287,6 +287,6 @@ BOOL InternetCloseHandle(HINTERNET hInternet) {
   return kTrue;  // the object, and any transfer it holds, goes here, outside the lock
 }
 
-DWORD GetLastError() { return last_error; }
+DWORD GetLastError() { return lastError; }
 
 }  // namespace vq::curl_layer
