@@ -143,7 +143,7 @@ BOOL Send(Request& request, std::string_view headerText, std::optional<std::stri
 
   for (int hops = 0;; ++hops) {
     hop.headers = headers;
-    // Content-Length goes out when there is a body or the verb is not GET.
+    // WinINet's rule: a length with any body, and 0 for a bodiless request of any verb but GET.
     hop.body = !request.body.empty() || hop.verb != "GET" ? &request.body : nullptr;
     const bool proxied = !hop.endpoint.secure && !IsLoopbackHost(hop.endpoint.host);
     if (proxied && !proxy) return Fail(ERROR_INTERNET_NAME_NOT_RESOLVED, kFalse);
