@@ -23,8 +23,7 @@ struct NamedEntry {
   void* address;
 };
 
-// The entries the web access binds, answered by the libcurl layer under their own names. The
-// table is built once, on first use.
+// The entries the web access binds, answered by the libcurl layer under their own names.
 const NamedEntry* Entries(std::size_t& count) {
   namespace layer = curl_layer;
   static const NamedEntry entries[] = {

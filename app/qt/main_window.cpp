@@ -80,6 +80,11 @@ std::unique_ptr<QWidget> CreateMainWindow() {
   const LayoutItem& windowItem = WindowItem();
   window->setObjectName(LayoutName(windowItem.name));
   window->setWindowTitle(FromGbk(windowItem.text));
+  // The layout is fixed: the frame offers closing and minimising, and no maximise button that
+  // could only fail or stretch the controls out of place.
+  window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                         Qt::WindowCloseButtonHint);
   // 9 pt at 96 dpi, the size the layout's label widths were made for.
   QFont font = window->font();
   font.setPixelSize(12);

@@ -55,15 +55,15 @@ bool FramedResponse(std::string_view raw) {
 SSL_CTX* ContextFor(Tls tls) {
   static SSL_CTX* trusted = nullptr;
   static SSL_CTX* untrusted = nullptr;
-  static std::once_flag trusted_once, untrusted_once;
+  static std::once_flag trustedOnce, untrustedOnce;
   switch (tls) {
     case Tls::kNone:
       return nullptr;
     case Tls::kTrusted:
-      std::call_once(trusted_once, [] { trusted = ServerContext(TrustedCertificates()); });
+      std::call_once(trustedOnce, [] { trusted = ServerContext(TrustedCertificates()); });
       return trusted;
     case Tls::kUnknownCa:
-      std::call_once(untrusted_once, [] { untrusted = ServerContext(UntrustedCertificates()); });
+      std::call_once(untrustedOnce, [] { untrusted = ServerContext(UntrustedCertificates()); });
       return untrusted;
   }
   return nullptr;
@@ -88,18 +88,18 @@ using Route = std::variant<std::string, RouteHandler>;
 struct ServerState {
   Tls tls = Tls::kNone;
   SSL_CTX* ctx = nullptr;
-  int listen_fd = -1;
+  int listenFd = -1;
   int wake[2] = {-1, -1};
   std::uint16_t port = 0;
   std::atomic<bool> stopping{false};
-  std::mutex sleep_mu;
-  std::condition_variable sleep_cv;
+  std::mutex sleepMu;
+  std::condition_variable sleepCv;
 
   mutable std::mutex mu;
-  mutable std::condition_variable recorded_cv;
+  mutable std::condition_variable recordedCv;
   std::vector<Request> requests;
   std::size_t connections = 0;
-  std::size_t tls_failures = 0;
+  std::size_t tlsFailures = 0;
   ConnectionHandler handler;
   std::map<std::string, Route, std::less<>> routes;
 
@@ -120,7 +120,7 @@ struct ServerState {
       std::lock_guard lock(mu);
       requests.push_back(request);
     }
-    recorded_cv.notify_all();
+    recordedCv.notify_all();
   }
 };
 
@@ -128,46 +128,46 @@ void ServerState::Start() {
   IgnoreSigpipe();
   ctx = ContextFor(tls);
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("loopback server: pipe");
-  listen_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (listen_fd < 0) throw std::runtime_error("loopback server: socket");
+  listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (listenFd < 0) throw std::runtime_error("loopback server: socket");
   int one = 1;
-  setsockopt(listen_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = 0;
-  if (bind(listen_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      listen(listen_fd, 128) != 0)
+  if (bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      listen(listenFd, 128) != 0)
     throw std::runtime_error(std::string("loopback server: bind/listen: ") + strerror(errno));
   socklen_t len = sizeof addr;
-  getsockname(listen_fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  getsockname(listenFd, reinterpret_cast<sockaddr*>(&addr), &len);
   port = ntohs(addr.sin_port);
   acceptor = std::thread([this] { AcceptLoop(); });
 }
 
 void ServerState::Stop() {
   stopping.store(true);
-  { std::lock_guard lock(sleep_mu); }
-  sleep_cv.notify_all();
+  { std::lock_guard lock(sleepMu); }
+  sleepCv.notify_all();
   if (wake[1] >= 0) {
     [[maybe_unused]] ssize_t n = write(wake[1], "x", 1);
   }
   if (acceptor.joinable()) acceptor.join();
   for (auto& w : workers) w.thread.join();
   workers.clear();
-  for (int fd : {listen_fd, wake[0], wake[1]})
+  for (int fd : {listenFd, wake[0], wake[1]})
     if (fd >= 0) close(fd);
 }
 
 void ServerState::AcceptLoop() {
   while (!stopping.load()) {
-    pollfd fds[2] = {{listen_fd, POLLIN, 0}, {wake[0], POLLIN, 0}};
+    pollfd fds[2] = {{listenFd, POLLIN, 0}, {wake[0], POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if (fds[1].revents) return;
-    int fd = accept4(listen_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    int fd = accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EMFILE || errno == ENFILE || errno == ENOMEM)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -206,7 +206,7 @@ void ServerState::Serve(int fd) {
   Connection conn(*this, fd, ssl);
   if (ssl && !conn.Handshake()) {
     std::lock_guard lock(mu);
-    ++tls_failures;
+    ++tlsFailures;
     return;
   }
   ConnectionHandler h;
@@ -270,11 +270,11 @@ void Connection::Release() {
 
 bool Connection::Stopping() const { return state_.stopping.load(); }
 
-Connection::Io Connection::Wait(short events, Clock::time_point deadline, bool has_deadline) {
+Connection::Io Connection::Wait(short events, Clock::time_point deadline, bool hasDeadline) {
   for (;;) {
     if (state_.stopping.load()) return Io::kStopped;
     int timeout = -1;
-    if (has_deadline) {
+    if (hasDeadline) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       if (left.count() <= 0) return Io::kTimeout;
       timeout = static_cast<int>(std::min<long long>(left.count() + 1, INT_MAX));
@@ -299,7 +299,7 @@ bool Connection::Handshake() {
   }
 }
 
-Connection::Io Connection::Fill(Clock::time_point deadline, bool has_deadline) {
+Connection::Io Connection::Fill(Clock::time_point deadline, bool hasDeadline) {
   if (fd_ < 0) return Io::kEof;
   char buf[64 * 1024];
   for (;;) {
@@ -328,27 +328,27 @@ Connection::Io Connection::Fill(Clock::time_point deadline, bool has_deadline) {
       if (errno == EINTR) continue;
       if (errno != EAGAIN && errno != EWOULDBLOCK) return Io::kEof;
     }
-    if (Io io = Wait(events, deadline, has_deadline); io != Io::kOk) return io;
+    if (Io io = Wait(events, deadline, hasDeadline); io != Io::kOk) return io;
   }
 }
 
 std::optional<Request> Connection::ReadRequest(std::chrono::milliseconds timeout) {
-  const bool has_deadline = timeout.count() >= 0;
-  const auto deadline = Clock::now() + (has_deadline ? timeout : std::chrono::milliseconds(0));
+  const bool hasDeadline = timeout.count() >= 0;
+  const auto deadline = Clock::now() + (hasDeadline ? timeout : std::chrono::milliseconds(0));
   auto fill = [&] {
-    Io io = Fill(deadline, has_deadline);
+    Io io = Fill(deadline, hasDeadline);
     if (io == Io::kStopped) throw ServerStopping();
     return io == Io::kOk;
   };
 
-  std::size_t scanned = 0, head_end;
-  while ((head_end = pending_.find("\r\n\r\n", scanned)) == std::string::npos) {
+  std::size_t scanned = 0, headEnd;
+  while ((headEnd = pending_.find("\r\n\r\n", scanned)) == std::string::npos) {
     scanned = pending_.size() < 3 ? 0 : pending_.size() - 3;
     if (!fill()) return std::nullopt;
   }
 
   Request req;
-  std::string_view head(pending_.data(), head_end);
+  std::string_view head(pending_.data(), headEnd);
   std::string_view line = head.substr(0, head.find("\r\n"));
   auto sp1 = line.find(' ');
   auto sp2 = sp1 == std::string_view::npos ? sp1 : line.find(' ', sp1 + 1);
@@ -369,7 +369,7 @@ std::optional<Request> Connection::ReadRequest(std::chrono::milliseconds timeout
     pos = eol;
   }
 
-  const std::size_t body_start = head_end + 4;
+  const std::size_t bodyStart = headEnd + 4;
   req.chunked = Lower(req.Header("Transfer-Encoding")).find("chunked") != std::string::npos;
   std::size_t length = 0;
   if (!req.chunked && req.HasHeader("Content-Length")) {
@@ -380,19 +380,19 @@ std::optional<Request> Connection::ReadRequest(std::chrono::milliseconds timeout
     length = std::stoull(cl);
   }
   if (Lower(req.Header("Expect")) == "100-continue" && (req.chunked || length > 0) &&
-      pending_.size() == body_start) {
+      pending_.size() == bodyStart) {
     if (!Write("HTTP/1.1 100 Continue\r\n\r\n")) return std::nullopt;
   }
 
   std::size_t end;
   if (!req.chunked) {
-    while (pending_.size() < body_start + length)
+    while (pending_.size() < bodyStart + length)
       if (!fill()) return std::nullopt;
-    req.body = pending_.substr(body_start, length);
-    end = body_start + length;
+    req.body = pending_.substr(bodyStart, length);
+    end = bodyStart + length;
   } else {
-    pos = body_start;
-    auto next_line = [&](std::size_t from) -> std::size_t {
+    pos = bodyStart;
+    auto nextLine = [&](std::size_t from) -> std::size_t {
       std::size_t eol;
       std::size_t look = from;
       while ((eol = pending_.find("\r\n", look)) == std::string::npos) {
@@ -402,7 +402,7 @@ std::optional<Request> Connection::ReadRequest(std::chrono::milliseconds timeout
       return eol;
     };
     for (;;) {
-      std::size_t eol = next_line(pos);
+      std::size_t eol = nextLine(pos);
       if (eol == std::string::npos) return std::nullopt;
       std::string_view size_text(pending_.data() + pos, eol - pos);
       size_text = Trim(size_text.substr(0, size_text.find(';')));
@@ -419,7 +419,7 @@ std::optional<Request> Connection::ReadRequest(std::chrono::milliseconds timeout
       pos = eol + 2;
       if (size == 0) {
         for (;;) {  // trailer lines, up to the empty one
-          eol = next_line(pos);
+          eol = nextLine(pos);
           if (eol == std::string::npos) return std::nullopt;
           bool empty = eol == pos;
           pos = eol + 2;
@@ -443,9 +443,9 @@ std::optional<Request> Connection::ReadRequest(std::chrono::milliseconds timeout
 
 std::string Connection::ReadSome(std::chrono::milliseconds timeout) {
   if (pending_.empty()) {
-    const bool has_deadline = timeout.count() >= 0;
-    const auto deadline = Clock::now() + (has_deadline ? timeout : std::chrono::milliseconds(0));
-    Io io = Fill(deadline, has_deadline);
+    const bool hasDeadline = timeout.count() >= 0;
+    const auto deadline = Clock::now() + (hasDeadline ? timeout : std::chrono::milliseconds(0));
+    Io io = Fill(deadline, hasDeadline);
     if (io == Io::kStopped) throw ServerStopping();
     if (io != Io::kOk) return {};
   }
@@ -488,8 +488,8 @@ bool Connection::Write(std::string_view bytes) {
 }
 
 void Connection::Sleep(std::chrono::milliseconds duration) {
-  std::unique_lock lock(state_.sleep_mu);
-  if (state_.sleep_cv.wait_for(lock, duration, [&] { return state_.stopping.load(); }))
+  std::unique_lock lock(state_.sleepMu);
+  if (state_.sleepCv.wait_for(lock, duration, [&] { return state_.stopping.load(); }))
     throw ServerStopping();
 }
 
@@ -540,13 +540,13 @@ std::string LoopbackServer::Origin() const {
          "://127.0.0.1:" + std::to_string(state_->port);
 }
 
-std::string LoopbackServer::Url(std::string_view path_and_query) const {
-  return Origin() + std::string(path_and_query);
+std::string LoopbackServer::Url(std::string_view pathAndQuery) const {
+  return Origin() + std::string(pathAndQuery);
 }
 
-void LoopbackServer::Route(std::string path, std::string raw_response) {
+void LoopbackServer::Route(std::string path, std::string rawResponse) {
   std::lock_guard lock(state_->mu);
-  state_->routes.insert_or_assign(std::move(path), std::move(raw_response));
+  state_->routes.insert_or_assign(std::move(path), std::move(rawResponse));
 }
 
 void LoopbackServer::Route(std::string path, RouteHandler handler) {
@@ -574,7 +574,7 @@ std::size_t LoopbackServer::RequestCount() const {
 
 bool LoopbackServer::WaitForRequests(std::size_t n, std::chrono::milliseconds timeout) const {
   std::unique_lock lock(state_->mu);
-  return state_->recorded_cv.wait_for(lock, timeout, [&] { return state_->requests.size() >= n; });
+  return state_->recordedCv.wait_for(lock, timeout, [&] { return state_->requests.size() >= n; });
 }
 
 void LoopbackServer::ClearRecording() {
@@ -589,10 +589,10 @@ std::size_t LoopbackServer::ConnectionCount() const {
 
 std::size_t LoopbackServer::TlsFailureCount() const {
   std::lock_guard lock(state_->mu);
-  return state_->tls_failures;
+  return state_->tlsFailures;
 }
 
 std::string LoopbackServer::CaFile() { return TrustedCaFile(); }
-std::string LoopbackServer::CaPem() { return TrustedCertificates().ca_pem; }
+std::string LoopbackServer::CaPem() { return TrustedCertificates().caPem; }
 
 }  // namespace vq::test

@@ -100,8 +100,8 @@ class Connection {
   enum class Io { kOk, kEof, kTimeout, kStopped };
   Connection(detail::ServerState& state, int fd, void* ssl);
   bool Handshake();
-  Io Fill(std::chrono::steady_clock::time_point deadline, bool has_deadline);
-  Io Wait(short events, std::chrono::steady_clock::time_point deadline, bool has_deadline);
+  Io Fill(std::chrono::steady_clock::time_point deadline, bool hasDeadline);
+  Io Wait(short events, std::chrono::steady_clock::time_point deadline, bool hasDeadline);
   void Release();
 
   detail::ServerState& state_;
@@ -131,12 +131,12 @@ class LoopbackServer {
   Tls Mode() const;
   // "http://127.0.0.1:PORT" or "https://127.0.0.1:PORT".
   std::string Origin() const;
-  // Origin() + path_and_query.
-  std::string Url(std::string_view path_and_query) const;
+  // Origin() + pathAndQuery.
+  std::string Url(std::string_view pathAndQuery) const;
 
   // Routes by the request's Path(). "*" is the fallback; without a match the answer is a 404.
   // A later Route for the same path replaces the earlier one.
-  void Route(std::string path, std::string raw_response);
+  void Route(std::string path, std::string rawResponse);
   void Route(std::string path, RouteHandler handler);
 
   // Recording, safe to call while connections are being served.

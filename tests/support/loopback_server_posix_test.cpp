@@ -72,7 +72,7 @@ class RawClient {
     connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
   }
   ~RawClient() { close(fd_); }
-  bool connected() const { return connected_; }
+  bool Connected() const { return connected_; }
   bool Send(std::string_view bytes) {
     return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
            static_cast<ssize_t>(bytes.size());
@@ -83,15 +83,15 @@ class RawClient {
     char buf[4096];
     ssize_t n;
     while ((n = recv(fd_, buf, sizeof buf, 0)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    last_errno_ = n < 0 ? errno : 0;
+    lastErrno_ = n < 0 ? errno : 0;
     return out;
   }
-  int last_errno() const { return last_errno_; }
+  int LastErrno() const { return lastErrno_; }
 
  private:
   int fd_;
   bool connected_ = false;
-  int last_errno_ = 0;
+  int lastErrno_ = 0;
 };
 
 TEST(LoopbackServer, ServesRoutesOverHttpAndHttps) {
@@ -106,8 +106,8 @@ TEST(LoopbackServer, ServesRoutesOverHttpAndHttps) {
     EXPECT_NE(f.head.find("Set-Cookie: a=1; Path=/\r\n"), std::string::npos);
     EXPECT_EQ(Fetch(server.Url("/missing")).status, 404);
     if (tls == Tls::kTrusted) {  // the leaf also names localhost
-      Fetched by_name = Fetch("https://localhost:" + std::to_string(server.Port()) + "/a");
-      EXPECT_EQ(by_name.code, CURLE_OK) << curl_easy_strerror(by_name.code);
+      Fetched byName = Fetch("https://localhost:" + std::to_string(server.Port()) + "/a");
+      EXPECT_EQ(byName.code, CURLE_OK) << curl_easy_strerror(byName.code);
     }
     ASSERT_TRUE(server.WaitForRequests(2));
     std::vector<Request> requests = server.Requests();
@@ -151,7 +151,7 @@ TEST(LoopbackServer, RecordsRequestsByteForByte) {
     LoopbackServer server;
     server.Route("*", RawResponse(200, {}, "ok"));
     RawClient client(server.Port());
-    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.Connected());
     ASSERT_TRUE(client.Send(c.wire));
     ASSERT_TRUE(server.WaitForRequests(c.raws.size()));
     std::vector<Request> got = server.Requests();
@@ -267,8 +267,8 @@ TEST(StandardRoutes, AnswerAsDocumented) {
   struct Case {
     std::string path;
     long status;
-    std::string body_part;  // found in the body
-    std::string head_part;  // found in the response head
+    std::string bodyPart;  // found in the body
+    std::string headPart;  // found in the response head
   };
   const Case cases[] = {
       {"/share", 200, "class=\"video-preview\" src=\"" + o + "/v/clip.jpg\"", "text/html"},
@@ -288,16 +288,16 @@ TEST(StandardRoutes, AnswerAsDocumented) {
     Fetched f = Fetch(o + c.path, {.cookie = "k=v; m=n"});
     ASSERT_EQ(f.code, CURLE_OK) << curl_easy_strerror(f.code);
     EXPECT_EQ(f.status, c.status);
-    EXPECT_NE(f.body.find(c.body_part), std::string::npos) << f.body;
-    EXPECT_NE(f.head.find(c.head_part), std::string::npos) << f.head;
+    EXPECT_NE(f.body.find(c.bodyPart), std::string::npos) << f.body;
+    EXPECT_NE(f.head.find(c.headPart), std::string::npos) << f.head;
   }
   Fetched echo = Fetch(o + "/echo");
   EXPECT_EQ(echo.body, server.RawRequests().back());
 
-  Fetched big_headers = Fetch(o + "/bigheaders?n=7000");
-  EXPECT_GT(big_headers.head.size(), 7000u);
-  EXPECT_NE(big_headers.head.find("Set-Cookie: big=1; Path=/\r\n"), std::string::npos);
-  EXPECT_EQ(big_headers.head.find("Location"), std::string::npos);
+  Fetched bigHeaders = Fetch(o + "/bigheaders?n=7000");
+  EXPECT_GT(bigHeaders.head.size(), 7000u);
+  EXPECT_NE(bigHeaders.head.find("Set-Cookie: big=1; Path=/\r\n"), std::string::npos);
+  EXPECT_EQ(bigHeaders.head.find("Location"), std::string::npos);
 
   Fetched big = Fetch(o + "/big?mib=3");
   ASSERT_EQ(big.body.size(), 3u << 20);

@@ -56,8 +56,8 @@ void AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
   Check(X509_add_ext(cert, ext.get(), -1), "add extension");
 }
 
-Owned<X509> MakeCertificate(const char* common_name, EVP_PKEY* key, X509* issuer,
-                            EVP_PKEY* issuer_key, long days) {
+Owned<X509> MakeCertificate(const char* commonName, EVP_PKEY* key, X509* issuer,
+                            EVP_PKEY* issuerKey, long days) {
   Owned<X509> cert(X509_new());
   if (!cert) Fail("certificate");
   Check(X509_set_version(cert.get(), 2), "version");
@@ -72,7 +72,7 @@ Owned<X509> MakeCertificate(const char* common_name, EVP_PKEY* key, X509* issuer
                                    0),
         "name");
   Check(X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>(common_name), -1, -1, 0),
+                                   reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0),
         "name");
   X509* signer = issuer ? issuer : cert.get();
   Check(X509_set_issuer_name(cert.get(), X509_get_subject_name(signer)), "issuer");
@@ -89,7 +89,7 @@ Owned<X509> MakeCertificate(const char* common_name, EVP_PKEY* key, X509* issuer
     AddExtension(cert.get(), signer, NID_subject_key_identifier, "hash");
     AddExtension(cert.get(), signer, NID_authority_key_identifier, "keyid:always");
   }
-  Check(X509_sign(cert.get(), issuer_key, EVP_sha256()), "sign");
+  Check(X509_sign(cert.get(), issuerKey, EVP_sha256()), "sign");
   return cert;
 }
 
@@ -126,21 +126,21 @@ Owned<EVP_PKEY> ReadKey(const std::string& pem) {
   return key;
 }
 
-std::filesystem::path* ca_dir = nullptr;
+std::filesystem::path* caDir = nullptr;
 
 void RemoveCaDir() {
   std::error_code ignored;
-  if (ca_dir) std::filesystem::remove_all(*ca_dir, ignored);
+  if (caDir) std::filesystem::remove_all(*caDir, ignored);
 }
 
 }  // namespace
 
-CertificateSet MakeCertificateSet(const std::string& ca_name) {
-  Owned<EVP_PKEY> ca_key = MakeKey();
-  Owned<X509> ca = MakeCertificate(ca_name.c_str(), ca_key.get(), nullptr, ca_key.get(), 3650);
-  Owned<EVP_PKEY> leaf_key = MakeKey();
-  Owned<X509> leaf = MakeCertificate("localhost", leaf_key.get(), ca.get(), ca_key.get(), 825);
-  return {CertPem(ca.get()), KeyPem(ca_key.get()), CertPem(leaf.get()), KeyPem(leaf_key.get())};
+CertificateSet MakeCertificateSet(const std::string& caName) {
+  Owned<EVP_PKEY> caKey = MakeKey();
+  Owned<X509> ca = MakeCertificate(caName.c_str(), caKey.get(), nullptr, caKey.get(), 3650);
+  Owned<EVP_PKEY> leafKey = MakeKey();
+  Owned<X509> leaf = MakeCertificate("localhost", leafKey.get(), ca.get(), caKey.get(), 825);
+  return {CertPem(ca.get()), KeyPem(caKey.get()), CertPem(leaf.get()), KeyPem(leafKey.get())};
 }
 
 const CertificateSet& TrustedCertificates() {
@@ -157,9 +157,9 @@ SSL_CTX* ServerContext(const CertificateSet& set) {
   SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
   if (!ctx) Fail("context");
   Check(SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION), "protocol version");
-  Owned<X509> leaf = ReadCert(set.leaf_pem);
-  Owned<X509> ca = ReadCert(set.ca_pem);
-  Owned<EVP_PKEY> key = ReadKey(set.leaf_key_pem);
+  Owned<X509> leaf = ReadCert(set.leafPem);
+  Owned<X509> ca = ReadCert(set.caPem);
+  Owned<EVP_PKEY> key = ReadKey(set.leafKeyPem);
   Check(SSL_CTX_use_certificate(ctx, leaf.get()), "use certificate");
   Check(SSL_CTX_add1_chain_cert(ctx, ca.get()), "chain");
   Check(SSL_CTX_use_PrivateKey(ctx, key.get()), "use key");
@@ -172,11 +172,11 @@ const std::string& TrustedCaFile() {
   static const std::string path = [] {
     std::string templ = (std::filesystem::temp_directory_path() / "vq-test-ca-XXXXXX").string();
     if (!mkdtemp(templ.data())) throw std::runtime_error("test certificates: mkdtemp failed");
-    ca_dir = new std::filesystem::path(templ);
+    caDir = new std::filesystem::path(templ);
     std::atexit(RemoveCaDir);
-    std::filesystem::path file = *ca_dir / "ca.pem";
+    std::filesystem::path file = *caDir / "ca.pem";
     std::ofstream out(file, std::ios::binary);
-    out << TrustedCertificates().ca_pem;
+    out << TrustedCertificates().caPem;
     out.close();
     if (!out) throw std::runtime_error("test certificates: cannot write " + file.string());
     return file.string();

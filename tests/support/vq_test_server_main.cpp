@@ -40,7 +40,7 @@ bool WriteWhole(const std::string& path, const std::string& text) {
 
 int main(int argc, char** argv) {
   vq::test::Tls tls = vq::test::Tls::kNone;
-  std::string port_file, ca_file;
+  std::string portFile, caFile;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--tls") {
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--unknown-ca") {
       tls = vq::test::Tls::kUnknownCa;
     } else if ((arg == "--port-file" || arg == "--ca-file") && i + 1 < argc) {
-      (arg == "--port-file" ? port_file : ca_file) = argv[++i];
+      (arg == "--port-file" ? portFile : caFile) = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
@@ -59,27 +59,27 @@ int main(int argc, char** argv) {
   }
 
   // Blocked before any thread starts, so that every thread inherits the mask and sigwait gets them.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGTERM);
-  sigaddset(&stop_signals, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   try {
-    if (!ca_file.empty() && !WriteWhole(ca_file, vq::test::LoopbackServer::CaPem())) {
-      std::cerr << "vq-test-server: cannot write " << ca_file << "\n";
+    if (!caFile.empty() && !WriteWhole(caFile, vq::test::LoopbackServer::CaPem())) {
+      std::cerr << "vq-test-server: cannot write " << caFile << "\n";
       return 1;
     }
     vq::test::LoopbackServer server(tls);
     vq::test::AddStandardRoutes(server);
     std::string port = std::to_string(server.Port());
-    if (!port_file.empty() && !WriteWhole(port_file, port + "\n")) {
-      std::cerr << "vq-test-server: cannot write " << port_file << "\n";
+    if (!portFile.empty() && !WriteWhole(portFile, port + "\n")) {
+      std::cerr << "vq-test-server: cannot write " << portFile << "\n";
       return 1;
     }
     std::cout << port << std::endl;
     int sig = 0;
-    sigwait(&stop_signals, &sig);
+    sigwait(&stopSignals, &sig);
   } catch (const std::exception& e) {
     std::cerr << "vq-test-server: " << e.what() << "\n";
     return 1;

@@ -96,9 +96,9 @@ class Process {
     CloseHandle(info_.hThread);
     CloseHandle(info_.hProcess);
   }
-  bool started() const { return started_; }
-  DWORD id() const { return info_.dwProcessId; }
-  HANDLE handle() const { return info_.hProcess; }
+  bool Started() const { return started_; }
+  DWORD Id() const { return info_.dwProcessId; }
+  HANDLE Handle() const { return info_.hProcess; }
 
  private:
   PROCESS_INFORMATION info_{};
@@ -120,8 +120,8 @@ HWND FindMainWindowOf(DWORD processId) {
 
 TEST(ExecutablesTest, WindowProgramShowsTheWindowAndEndsWithZeroOnClose) {
   Process program(ProgramPath(L"vidquill.exe"), L"--ignored argument");
-  ASSERT_TRUE(program.started());
-  HWND window = FindMainWindowOf(program.id());
+  ASSERT_TRUE(program.Started());
+  HWND window = FindMainWindowOf(program.Id());
   ASSERT_NE(window, nullptr) << "no main window within 10 s";
   wchar_t caption[64] = {};
   GetWindowTextW(window, caption, 64);
@@ -142,9 +142,9 @@ TEST(ExecutablesTest, WindowProgramShowsTheWindowAndEndsWithZeroOnClose) {
   EXPECT_STREQ(result, L".mp4");
 
   PostMessageW(window, WM_CLOSE, 0, 0);
-  ASSERT_EQ(WaitForSingleObject(program.handle(), 10000), WAIT_OBJECT_0) << "still running";
+  ASSERT_EQ(WaitForSingleObject(program.Handle(), 10000), WAIT_OBJECT_0) << "still running";
   DWORD code = 1;
-  GetExitCodeProcess(program.handle(), &code);
+  GetExitCodeProcess(program.Handle(), &code);
   EXPECT_EQ(code, 0u);
 }
 

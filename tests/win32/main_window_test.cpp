@@ -1,5 +1,5 @@
-// The Win32 window in this process: geometry and texts read back through the Win32 API, the
-// font, the result box's behaviour, and the resolve button.
+// The Win32 window in this process: geometry, frame style and texts read back through the Win32
+// API, the font, the result box's behaviour, and the resolve button.
 #include "app/win32/main_window.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +56,15 @@ TEST_F(MainWindowTest, WindowHasTheLayoutsCaptionPositionAndOuterSize) {
   EXPECT_EQ(WideToGbk(TextOf(window_)), item.text);
   EXPECT_EQ(TextOf(window_), L"Vidquill v1.0");
   EXPECT_TRUE(IsWindowVisible(window_));
+}
+
+TEST_F(MainWindowTest, WindowIsFixedInSizeWithoutAMaximiseButton) {
+  const LONG_PTR style = GetWindowLongPtrW(window_, GWL_STYLE);
+  EXPECT_EQ(style & WS_MAXIMIZEBOX, 0) << "a maximise button";
+  EXPECT_EQ(style & WS_THICKFRAME, 0) << "a sizing border";
+  EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+  EXPECT_NE(style & WS_SYSMENU, 0);
+  EXPECT_NE(style & WS_MINIMIZEBOX, 0);
 }
 
 TEST_F(MainWindowTest, ControlsSitAtTheirClientPositionsWithTheirTexts) {

@@ -23,10 +23,10 @@ DWORD CertificateError(CURL* easy) {
 }
 
 DWORD BrokenConnectionError(CURL* easy) {
-  long os_error = 0;
-  curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_error);
-  return os_error == ECONNRESET ? ERROR_INTERNET_CONNECTION_RESET
-                                : ERROR_INTERNET_CONNECTION_ABORTED;
+  long osError = 0;
+  curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
+  return osError == ECONNRESET ? ERROR_INTERNET_CONNECTION_RESET
+                               : ERROR_INTERNET_CONNECTION_ABORTED;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace vq::curl_layer {
 
 namespace {
 
-std::mutex hooks_mutex;
+std::mutex hooksMutex;
 TestHooks hooks;
 
 // Owns the share handle and one lock per kind of shared data.
@@ -23,7 +23,7 @@ class SharedStore {
   SharedStore(const SharedStore&) = delete;
   SharedStore& operator=(const SharedStore&) = delete;
 
-  CURLSH* get() const { return share_; }
+  CURLSH* Handle() const { return share_; }
 
  private:
   static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
@@ -52,17 +52,17 @@ CURLSH* CookieShare() {
   EnsureCurlGlobal();
   // Never destroyed: handles still open at exit may use it until the very end.
   static SharedStore* const store = new SharedStore;
-  return store->get();
+  return store->Handle();
 }
 
 TestHooks CurrentTestHooks() {
-  std::lock_guard<std::mutex> lock(hooks_mutex);
+  std::lock_guard<std::mutex> lock(hooksMutex);
   return hooks;
 }
 
-void SetTestHooks(const TestHooks& new_hooks) {
-  std::lock_guard<std::mutex> lock(hooks_mutex);
-  hooks = new_hooks;
+void SetTestHooks(const TestHooks& newHooks) {
+  std::lock_guard<std::mutex> lock(hooksMutex);
+  hooks = newHooks;
 }
 
 }  // namespace vq::curl_layer

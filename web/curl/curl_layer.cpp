@@ -24,11 +24,11 @@ constexpr BOOL kTrue = 1;
 constexpr DWORD kAsyncFlag = 0x10000000;  // INTERNET_FLAG_ASYNC: not offered
 constexpr int kMaxRedirects = 10;
 
-thread_local DWORD last_error = 0;
+thread_local DWORD lastError = 0;
 
 template <typename T>
 T Fail(DWORD code, T result) {
-  last_error = code;
+  lastError = code;
   return result;
 }
 
@@ -43,8 +43,8 @@ struct Object {
 struct Session : Object {
   Session() : Object(Kind::kSession) {}
   std::string agent;
-  std::string proxy_list;                   // empty: direct
-  std::optional<DWORD> connect_timeout_ms;  // INTERNET_OPTION_CONNECT_TIMEOUT, when set
+  std::string proxyList;                  // empty: direct
+  std::optional<DWORD> connectTimeoutMs;  // INTERNET_OPTION_CONNECT_TIMEOUT, when set
 };
 
 // Children copy what they need from their parent, so any handle may be closed first.
@@ -59,31 +59,31 @@ struct Request : Object {
   Request() : Object(Kind::kRequest) {}
   Connection connection;
   std::string verb;
-  std::string object_name;
+  std::string objectName;
   DWORD flags = 0;
-  std::vector<HeaderLine> own_headers;  // Referer and Accept given when the request was opened
+  std::vector<HeaderLine> ownHeaders;  // Referer and Accept given when the request was opened
   std::string body;
   Endpoint endpoint;  // where the latest hop went
   // Set by a close from another thread; the send or read in progress ends on it.
   std::atomic<bool> cancelled{false};
   // Guards the transfer's replacement against a close on another thread that wakes it.
-  std::mutex transfer_mutex;
+  std::mutex transferMutex;
   std::unique_ptr<Transfer> transfer;
 
   void Replace(std::unique_ptr<Transfer> next) {
     std::unique_ptr<Transfer> old;
-    std::lock_guard<std::mutex> lock(transfer_mutex);
+    std::lock_guard<std::mutex> lock(transferMutex);
     old = std::move(transfer);
     transfer = std::move(next);
   }
   void Cancel() {
     cancelled.store(true, std::memory_order_release);
-    std::lock_guard<std::mutex> lock(transfer_mutex);
+    std::lock_guard<std::mutex> lock(transferMutex);
     if (transfer) transfer->Wake();
   }
 };
 
-std::mutex registry_mutex;
+std::mutex registryMutex;
 // Never destroyed, like the cookie store: handles left open at exit are simply abandoned. A
 // call in progress holds its own reference, so a close from another thread never pulls the
 // object from under it.
@@ -93,7 +93,7 @@ std::unordered_map<const void*, std::shared_ptr<Object>>& Registry() {
 }
 
 HINTERNET Register(std::shared_ptr<Object> object) {
-  std::lock_guard<std::mutex> lock(registry_mutex);
+  std::lock_guard<std::mutex> lock(registryMutex);
   void* handle = object.get();
   Registry().emplace(handle, std::move(object));
   return handle;
@@ -103,7 +103,7 @@ HINTERNET Register(std::shared_ptr<Object> object) {
 // another kind.
 template <typename T>
 std::shared_ptr<T> Find(HINTERNET handle, Kind kind) {
-  std::lock_guard<std::mutex> lock(registry_mutex);
+  std::lock_guard<std::mutex> lock(registryMutex);
   const auto found = Registry().find(handle);
   if (found == Registry().end()) return Fail<std::shared_ptr<T>>(ERROR_INVALID_HANDLE, nullptr);
   if (found->second->kind != kind)
@@ -125,7 +125,7 @@ Session* SessionOf(Object& object) {
 }
 
 std::shared_ptr<Object> FindAny(HINTERNET handle) {
-  std::lock_guard<std::mutex> lock(registry_mutex);
+  std::lock_guard<std::mutex> lock(registryMutex);
   const auto found = Registry().find(handle);
   if (found == Registry().end())
     return Fail<std::shared_ptr<Object>>(ERROR_INVALID_HANDLE, nullptr);
@@ -177,18 +177,18 @@ bool IsFollowedRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307;
 }
 
-BOOL Send(Request& request, std::string_view header_text, std::optional<std::string> body) {
+BOOL Send(Request& request, std::string_view headerText, std::optional<std::string> body) {
   request.Replace(nullptr);
-  if (HasControlCharacter(request.object_name)) return Fail(ERROR_INTERNET_INVALID_URL, kFalse);
+  if (HasControlCharacter(request.objectName)) return Fail(ERROR_INTERNET_INVALID_URL, kFalse);
 
   const Session& session = request.connection.session;
-  std::vector<HeaderLine> headers = request.own_headers;
-  for (auto& line : ParseHeaderText(header_text)) PutHeader(headers, line.name, line.value);
+  std::vector<HeaderLine> headers = request.ownHeaders;
+  for (auto& line : ParseHeaderText(headerText)) PutHeader(headers, line.name, line.value);
   // The layer states the body's length itself; a caller's framing lines could only contradict it.
   RemoveHeader(headers, "Content-Length");
   RemoveHeader(headers, "Transfer-Encoding");
 
-  const std::optional<std::string> proxy = HttpProxyFromList(session.proxy_list);
+  const std::optional<std::string> proxy = HttpProxyFromList(session.proxyList);
   const TestHooks hooks = CurrentTestHooks();
   request.body = body.value_or(std::string());
 
@@ -197,16 +197,15 @@ BOOL Send(Request& request, std::string_view header_text, std::optional<std::str
   hop.endpoint.host = request.connection.host;
   hop.endpoint.port =
       request.connection.port != 0 ? request.connection.port : (hop.endpoint.secure ? 443 : 80);
-  hop.endpoint.target = RequestTarget(request.object_name);
+  hop.endpoint.target = RequestTarget(request.objectName);
   hop.verb = request.verb;
   hop.agent = AgentLine(session.agent);
-  hop.use_cookie_store = (request.flags & INTERNET_FLAG_NO_COOKIES) == 0;
-  hop.ca_file = hooks.caFile;
-  hop.connect_timeout_ms = session.connect_timeout_ms
-                               ? static_cast<long>(*session.connect_timeout_ms)
-                               : hooks.connectTimeoutMs;
+  hop.useCookieStore = (request.flags & INTERNET_FLAG_NO_COOKIES) == 0;
+  hop.caFile = hooks.caFile;
+  hop.connectTimeoutMs = session.connectTimeoutMs ? static_cast<long>(*session.connectTimeoutMs)
+                                                  : hooks.connectTimeoutMs;
   hop.cancelled = &request.cancelled;
-  hop.stall_timeout_ms = hooks.stallTimeoutMs;
+  hop.stallTimeoutMs = hooks.stallTimeoutMs;
 
   for (int hops = 0;; ++hops) {
     hop.headers = headers;
@@ -252,7 +251,7 @@ HINTERNET InternetOpenA(LPCSTR lpszAgent, DWORD dwAccessType, LPCSTR lpszProxy, 
   auto session = std::make_unique<Session>();
   session->agent = Text(lpszAgent);
   // Only an explicit proxy is used: no system or environment setting applies.
-  if (dwAccessType == INTERNET_OPEN_TYPE_PROXY) session->proxy_list = Text(lpszProxy);
+  if (dwAccessType == INTERNET_OPEN_TYPE_PROXY) session->proxyList = Text(lpszProxy);
   EnsureCurlGlobal();
   return Register(std::move(session));
 }
@@ -279,22 +278,22 @@ HINTERNET HttpOpenRequestA(HINTERNET hConnect, LPCSTR lpszVerb, LPCSTR lpszObjec
   request->verb = lpszVerb && *lpszVerb ? lpszVerb : "GET";
   // The verb goes onto the request line as it stands.
   if (!IsToken(request->verb)) return Fail<HINTERNET>(ERROR_INVALID_PARAMETER, nullptr);
-  request->object_name = Text(lpszObjectName);
+  request->objectName = Text(lpszObjectName);
   request->flags = dwFlags;
   request->endpoint.secure = (dwFlags & INTERNET_FLAG_SECURE) != 0;
   request->endpoint.host = request->connection.host;
   request->endpoint.port = request->connection.port != 0 ? request->connection.port
                                                          : (request->endpoint.secure ? 443 : 80);
-  request->endpoint.target = RequestTarget(request->object_name);
+  request->endpoint.target = RequestTarget(request->objectName);
   const std::string referrer = Text(lpszReferrer);
-  if (!referrer.empty()) PutHeader(request->own_headers, "Referer", AgentLine(referrer));
+  if (!referrer.empty()) PutHeader(request->ownHeaders, "Referer", AgentLine(referrer));
   std::string accept;
   for (LPCSTR* type = lplpszAcceptTypes; type && *type; ++type) {
     if (!**type) continue;
     if (!accept.empty()) accept += ", ";
     accept += AgentLine(*type);
   }
-  if (!accept.empty()) PutHeader(request->own_headers, "Accept", accept);
+  if (!accept.empty()) PutHeader(request->ownHeaders, "Accept", accept);
   return Register(std::move(request));
 }
 
@@ -371,8 +370,8 @@ BOOL InternetQueryOptionA(HINTERNET hInternet, DWORD dwOption, LPVOID lpBuffer,
   }
   if (dwOption == INTERNET_OPTION_CONNECT_TIMEOUT) {
     Session* session = SessionOf(*object);
-    const DWORD timeout = session && session->connect_timeout_ms
-                              ? *session->connect_timeout_ms
+    const DWORD timeout = session && session->connectTimeoutMs
+                              ? *session->connectTimeoutMs
                               : static_cast<DWORD>(CurrentTestHooks().connectTimeoutMs);
     if (!lpBuffer || *lpdwBufferLength < sizeof timeout) {
       *lpdwBufferLength = sizeof timeout;
@@ -398,14 +397,14 @@ BOOL InternetSetOptionA(HINTERNET hInternet, DWORD dwOption, LPVOID lpBuffer,
   Session* session = object->kind == Kind::kRequest
                          ? &static_cast<Request&>(*object).connection.session
                          : SessionOf(*object);
-  session->connect_timeout_ms = timeout;
+  session->connectTimeoutMs = timeout;
   return kTrue;
 }
 
 BOOL InternetCloseHandle(HINTERNET hInternet) {
   std::shared_ptr<Object> object;
   {
-    std::lock_guard<std::mutex> lock(registry_mutex);
+    std::lock_guard<std::mutex> lock(registryMutex);
     const auto found = Registry().find(hInternet);
     if (found == Registry().end()) return Fail(ERROR_INVALID_HANDLE, kFalse);
     object = std::move(found->second);
@@ -417,6 +416,6 @@ BOOL InternetCloseHandle(HINTERNET hInternet) {
   return kTrue;
 }
 
-DWORD GetLastError() { return last_error; }
+DWORD GetLastError() { return lastError; }
 
 }  // namespace vq::curl_layer

@@ -55,9 +55,9 @@ std::string BracketedHost(std::string_view host) {
 }
 
 std::string PortSuffix(const Endpoint& endpoint) {
-  const unsigned default_port = endpoint.secure ? 443 : 80;
+  const unsigned defaultPort = endpoint.secure ? 443 : 80;
   std::string out;
-  if (endpoint.port != default_port) out.append(":").append(std::to_string(endpoint.port));
+  if (endpoint.port != defaultPort) out.append(":").append(std::to_string(endpoint.port));
   return out;
 }
 
@@ -71,10 +71,10 @@ bool HasControlCharacter(std::string_view text) {
   return false;
 }
 
-std::string RequestTarget(std::string_view object_name) {
+std::string RequestTarget(std::string_view objectName) {
   std::string target;
-  if (!object_name.starts_with('/')) target += '/';
-  for (const char c : object_name) {
+  if (!objectName.starts_with('/')) target += '/';
+  for (const char c : objectName) {
     if (c == ' ')
       target += "%20";
     else
@@ -104,9 +104,9 @@ std::string ConnectionUrl(const Endpoint& endpoint) {
   // carried something else.
   UrlHandle check(curl_url());
   if (!check || curl_url_set(check.get(), CURLUPART_URL, text->c_str(), 0) != CURLUE_OK) return {};
-  const auto host_back = GetPart(check.get(), CURLUPART_HOST);
-  const auto port_back = GetPart(check.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
-  if (!host_back || !SameHeaderName(*host_back, host) || port_back != port) return {};
+  const auto hostBack = GetPart(check.get(), CURLUPART_HOST);
+  const auto portBack = GetPart(check.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  if (!hostBack || !SameHeaderName(*hostBack, host) || portBack != port) return {};
   if (GetPart(check.get(), CURLUPART_USER) || GetPart(check.get(), CURLUPART_PASSWORD)) return {};
   return *text;
 }

@@ -19,7 +19,7 @@ bool HasControlCharacter(std::string_view text);
 
 // The object name as it goes on the request line: spaces as %20, "/" put in front when it does
 // not start with one.
-std::string RequestTarget(std::string_view object_name);
+std::string RequestTarget(std::string_view objectName);
 
 // "scheme://host:port/path" for libcurl (connection and cookie matching), built through CURLU.
 // Empty when the host is not a plain host name or address: anything that would make libcurl

@@ -26,12 +26,12 @@ std::string_view StripLineEnd(std::string_view line) {
   return line;
 }
 
-int StatusOf(std::string_view status_line) {
-  const std::size_t space = status_line.find(' ');
+int StatusOf(std::string_view statusLine) {
+  const std::size_t space = statusLine.find(' ');
   if (space == std::string_view::npos) return 0;
   int code = 0;
-  for (std::size_t i = space + 1; i < status_line.size() && i < space + 4; ++i) {
-    const char c = status_line[i];
+  for (std::size_t i = space + 1; i < statusLine.size() && i < space + 4; ++i) {
+    const char c = statusLine[i];
     if (c < '0' || c > '9') return 0;
     code = code * 10 + (c - '0');
   }
@@ -57,7 +57,7 @@ bool Transfer::Configure(const HopRequest& request) {
   target_ = proxy_.empty() ? request.endpoint.target : AbsoluteTarget(request.endpoint);
   agent_ = request.agent;
   verb_ = request.verb;
-  ca_file_ = request.ca_file;
+  caFile_ = request.caFile;
 
   curl_slist* list = nullptr;
   const auto add = [&](const std::string& line) {
@@ -70,7 +70,7 @@ bool Transfer::Configure(const HopRequest& request) {
   for (const auto& header : request.headers) {
     // With the store in use libcurl writes a Cookie line of its own; the caller's cookies join
     // that one line (through CURLOPT_COOKIE) instead of making a second.
-    if (request.use_cookie_store && SameHeaderName(header.name, "Cookie")) {
+    if (request.useCookieStore && SameHeaderName(header.name, "Cookie")) {
       cookie_ = header.value;
       continue;
     }
@@ -81,7 +81,7 @@ bool Transfer::Configure(const HopRequest& request) {
     if (!HasHeader(request.headers, name)) listed &= add(std::string(name) + ":");
   }
   if (request.body && !HasHeader(request.headers, "Content-Type")) listed &= add("Content-Type:");
-  header_list_.reset(list);
+  headerList_.reset(list);
   if (!listed) return false;
 
   bool ok = true;
@@ -99,15 +99,15 @@ bool Transfer::Configure(const HopRequest& request) {
   set(CURLOPT_NOPROXY, "");
   set(CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
   set(CURLOPT_HEADEROPT, static_cast<long>(CURLHEADER_UNIFIED));
-  set(CURLOPT_HTTPHEADER, header_list_.get());
+  set(CURLOPT_HTTPHEADER, headerList_.get());
   if (!agent_.empty()) set(CURLOPT_USERAGENT, agent_.c_str());
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!ca_file_.empty()) {
-    set(CURLOPT_CAINFO, ca_file_.c_str());
+  if (!caFile_.empty()) {
+    set(CURLOPT_CAINFO, caFile_.c_str());
     set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
   }
-  set(CURLOPT_CONNECTTIMEOUT_MS, request.connect_timeout_ms);
+  set(CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
   set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
   set(CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
   set(CURLOPT_HEADERDATA, this);
@@ -116,7 +116,7 @@ bool Transfer::Configure(const HopRequest& request) {
   set(CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
   set(CURLOPT_XFERINFODATA, this);
   set(CURLOPT_NOPROGRESS, 0L);
-  if (request.use_cookie_store) {
+  if (request.useCookieStore) {
     set(CURLOPT_SHARE, CookieShare());
     set(CURLOPT_COOKIEFILE, "");
     if (!cookie_.empty()) set(CURLOPT_COOKIE, cookie_.c_str());
@@ -131,7 +131,7 @@ bool Transfer::Configure(const HopRequest& request) {
     set(CURLOPT_HTTPGET, 1L);
     if (verb_ != "GET") set(CURLOPT_CUSTOMREQUEST, verb_.c_str());
   }
-  stall_limit_ = std::chrono::milliseconds(request.stall_timeout_ms);
+  stallLimit_ = std::chrono::milliseconds(request.stallTimeoutMs);
   cancelled_ = request.cancelled;
   return ok;
 }
@@ -153,13 +153,13 @@ bool Transfer::Start(const HopRequest& request, DWORD& error) {
     return false;
   }
   attached_ = true;
-  last_progress_ = std::chrono::steady_clock::now();
-  while (!headers_done_ && !finished_ && !Cancelled()) Drive();
+  lastProgress_ = std::chrono::steady_clock::now();
+  while (!headersDone_ && !finished_ && !Cancelled()) Drive();
   if (Cancelled()) {
     error = ERROR_INTERNET_OPERATION_CANCELLED;
     return false;
   }
-  if (headers_done_) return true;
+  if (headersDone_) return true;
   error = FinalError();
   return false;
 }
@@ -179,12 +179,12 @@ std::size_t Transfer::Read(char* out, std::size_t size, bool& failed, DWORD& err
   failed = false;
   if (size == 0) return 0;
   // The stall clock runs only while the reader waits here.
-  if (Staged() == 0 && !finished_) last_progress_ = std::chrono::steady_clock::now();
+  if (Staged() == 0 && !finished_) lastProgress_ = std::chrono::steady_clock::now();
   while (Staged() == 0 && !finished_ && !Cancelled()) {
     if (paused_) {
       // Resuming hands the held-back data to OnBody at once, which may pause again.
       paused_ = false;
-      last_progress_ = std::chrono::steady_clock::now();
+      lastProgress_ = std::chrono::steady_clock::now();
       if (curl_easy_pause(easy_.get(), CURLPAUSE_CONT) != CURLE_OK) {
         finished_ = true;
         result_ = CURLE_RECV_ERROR;
@@ -206,11 +206,11 @@ std::size_t Transfer::Read(char* out, std::size_t size, bool& failed, DWORD& err
     return 0;
   }
   const std::size_t count = std::min(size, Staged());
-  std::memcpy(out, staging_.data() + staged_from_, count);
-  staged_from_ += count;
-  if (staged_from_ == staging_.size()) {
+  std::memcpy(out, staging_.data() + stagedFrom_, count);
+  stagedFrom_ += count;
+  if (stagedFrom_ == staging_.size()) {
     staging_.clear();
-    staged_from_ = 0;
+    stagedFrom_ = 0;
   }
   return count;
 }
@@ -220,8 +220,8 @@ void Transfer::Wake() {
 }
 
 void Transfer::Drive() {
-  const std::size_t staged_before = Staged();
-  const bool headers_before = headers_done_;
+  const std::size_t stagedBefore = Staged();
+  const bool headersBefore = headersDone_;
   int running = 0;
   if (curl_multi_perform(multi_.get(), &running) != CURLM_OK) {
     finished_ = true;
@@ -235,7 +235,7 @@ void Transfer::Drive() {
       result_ = message->data.result;
     }
   }
-  if (finished_ || paused_ || Staged() != staged_before || headers_done_ != headers_before) return;
+  if (finished_ || paused_ || Staged() != stagedBefore || headersDone_ != headersBefore) return;
   curl_multi_poll(multi_.get(), nullptr, 0, kPollMs, nullptr);
 }
 
@@ -245,11 +245,11 @@ DWORD Transfer::FinalError() {
   return WinInetError(result_, easy_.get());
 }
 
-size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* self_ptr) {
-  auto& self = *static_cast<Transfer*>(self_ptr);
+size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* selfPtr) {
+  auto& self = *static_cast<Transfer*>(selfPtr);
   const std::size_t length = size * count;
-  self.header_bytes_ += length;
-  if (self.headers_done_) return length;  // trailers of a chunked body
+  self.headerBytes_ += length;
+  if (self.headersDone_) return length;  // trailers of a chunked body
   const std::string_view line = StripLineEnd(std::string_view(data, length));
   if (line.empty()) {
     if (self.status_ >= 100 && self.status_ < 200) {
@@ -257,7 +257,7 @@ size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* self_ptr)
       self.lines_.clear();
       self.status_ = 0;
     } else if (!self.lines_.empty()) {
-      self.headers_done_ = true;
+      self.headersDone_ = true;
     }
     return length;
   }
@@ -266,36 +266,36 @@ size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* self_ptr)
   return length;
 }
 
-size_t Transfer::OnBody(char* data, size_t size, size_t count, void* self_ptr) {
-  auto& self = *static_cast<Transfer*>(self_ptr);
+size_t Transfer::OnBody(char* data, size_t size, size_t count, void* selfPtr) {
+  auto& self = *static_cast<Transfer*>(selfPtr);
   const std::size_t length = size * count;
   if (self.Staged() != 0 && self.Staged() + length > kStagingCapacity) {
     self.paused_ = true;
     return CURL_WRITEFUNC_PAUSE;
   }
-  if (self.staged_from_ != 0) {
+  if (self.stagedFrom_ != 0) {
     self.staging_.erase(self.staging_.begin(),
-                        self.staging_.begin() + static_cast<std::ptrdiff_t>(self.staged_from_));
-    self.staged_from_ = 0;
+                        self.staging_.begin() + static_cast<std::ptrdiff_t>(self.stagedFrom_));
+    self.stagedFrom_ = 0;
   }
   self.staging_.insert(self.staging_.end(), data, data + length);
   return length;
 }
 
-int Transfer::OnProgress(void* self_ptr, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
-  auto& self = *static_cast<Transfer*>(self_ptr);
+int Transfer::OnProgress(void* selfPtr, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+  auto& self = *static_cast<Transfer*>(selfPtr);
   const auto now = std::chrono::steady_clock::now();
-  const curl_off_t count = down + up + static_cast<curl_off_t>(self.header_bytes_);
+  const curl_off_t count = down + up + static_cast<curl_off_t>(self.headerBytes_);
   curl_off_t connected = 0;
   curl_easy_getinfo(self.easy_.get(), CURLINFO_PRETRANSFER_TIME_T, &connected);
   // The connect timeout covers the time until the request can go out; a paused transfer waits
   // for the reader, not for the server.
-  if (connected == 0 || self.paused_ || count != self.last_count_) {
-    self.last_count_ = count;
-    self.last_progress_ = now;
+  if (connected == 0 || self.paused_ || count != self.lastCount_) {
+    self.lastCount_ = count;
+    self.lastProgress_ = now;
     return 0;
   }
-  if (now - self.last_progress_ > self.stall_limit_) {
+  if (now - self.lastProgress_ > self.stallLimit_) {
     self.stalled_ = true;
     return 1;
   }

@@ -23,11 +23,11 @@ struct HopRequest {
   std::vector<HeaderLine> headers;  // sent as given, after libcurl's Host and User-Agent
   std::string agent;
   const std::string* body = nullptr;  // null: no body and no Content-Length
-  bool use_cookie_store = false;
+  bool useCookieStore = false;
   std::string proxy;  // "" for a direct connection
-  std::string ca_file;
-  long connect_timeout_ms = 60000;
-  long stall_timeout_ms = 60000;
+  std::string caFile;
+  long connectTimeoutMs = 60000;
+  long stallTimeoutMs = 60000;
   const std::atomic<bool>* cancelled = nullptr;  // set from another thread to end the transfer
 };
 
@@ -42,7 +42,7 @@ class Transfer {
   // when the transfer ended before that.
   bool Start(const HopRequest& request, wininet::DWORD& error);
 
-  bool HasResponse() const { return headers_done_; }
+  bool HasResponse() const { return headersDone_; }
   int Status() const { return status_; }
   // Status line first, then the header lines in arrival order, without line ends.
   const std::vector<std::string>& HeaderLines() const { return lines_; }
@@ -77,36 +77,36 @@ class Transfer {
   }
   // One round of work; waits for the network when there was nothing to do.
   void Drive();
-  std::size_t Staged() const { return staging_.size() - staged_from_; }
+  std::size_t Staged() const { return staging_.size() - stagedFrom_; }
   wininet::DWORD FinalError();
 
   std::unique_ptr<CURLM, MultiDeleter> multi_;
   std::unique_ptr<CURL, EasyDeleter> easy_;
-  std::unique_ptr<curl_slist, ListDeleter> header_list_;
+  std::unique_ptr<curl_slist, ListDeleter> headerList_;
   bool attached_ = false;
   std::string url_;
   std::string target_;
   std::string proxy_;
   std::string agent_;
   std::string verb_;
-  std::string ca_file_;
+  std::string caFile_;
   std::string cookie_;  // the caller's Cookie value, sent on the store's line
 
   std::vector<std::string> lines_;
-  bool headers_done_ = false;
+  bool headersDone_ = false;
   int status_ = 0;
-  std::size_t header_bytes_ = 0;
+  std::size_t headerBytes_ = 0;
 
   std::vector<char> staging_;
-  std::size_t staged_from_ = 0;
+  std::size_t stagedFrom_ = 0;
   bool paused_ = false;
 
   bool finished_ = false;
   CURLcode result_ = CURLE_OK;
 
-  std::chrono::steady_clock::duration stall_limit_{};
-  std::chrono::steady_clock::time_point last_progress_{};
-  curl_off_t last_count_ = -1;
+  std::chrono::steady_clock::duration stallLimit_{};
+  std::chrono::steady_clock::time_point lastProgress_{};
+  curl_off_t lastCount_ = -1;
   bool stalled_ = false;
   const std::atomic<bool>* cancelled_ = nullptr;
 };

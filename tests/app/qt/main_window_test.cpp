@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 
 #include "app/layout.h"
@@ -74,6 +75,23 @@ TEST_F(MainWindowTest, EveryLayoutItemIsPlacedWithItsNameAndText) {
       }
     }
   }
+}
+
+TEST_F(MainWindowTest, WindowIsFixedInSizeWithoutAMaximiseButton) {
+  const Qt::WindowFlags flags = window_->windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint)) << "the frame's buttons are left to the "
+                                                          "window manager";
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  ASSERT_NE(window_->windowHandle(), nullptr);
+  EXPECT_FALSE(window_->windowHandle()->flags().testFlag(Qt::WindowMaximizeButtonHint));
+
+  const QSize size = window_->size();
+  EXPECT_EQ(window_->minimumSize(), size);
+  EXPECT_EQ(window_->maximumSize(), size);
+  window_->resize(size + QSize(200, 100));
+  EXPECT_EQ(window_->size(), size);
 }
 
 TEST_F(MainWindowTest, ControlsFitTheClientArea) {
