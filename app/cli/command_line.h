@@ -1,5 +1,6 @@
 #pragma once
-// The command-line parsing that every subcommand shares.
+// The option parsing that every command of vidquill-cli shares: one library, one help layout,
+// one form of usage error.
 #include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
@@ -7,9 +8,18 @@
 
 namespace vq::cli {
 
-// Parses the arguments after the command's name. nullopt: go on. Otherwise the command ends
-// with that status: 0 after --help was shown, 2 after a usage error naming the bad option
-// was written to standard error.
-std::optional<int> ParseCommandLine(CLI::App& app, const std::vector<std::string>& args);
+constexpr int kUsageErrorStatus = 2;
+
+// An app named "vidquill-cli COMMAND" with -h/--help and the given description; the footer
+// (exit statuses, notes) ends the help text.
+void SetUpCommand(CLI::App& app, const std::string& description, const std::string& footer);
+
+// Parses the arguments after the command's name, in order; "--" ends the options. Returns the
+// exit status when the command ends here: 0 after the help was printed, kUsageErrorStatus after
+// a usage error was reported; nullopt when the command goes on.
+std::optional<int> ParseCommand(CLI::App& app, std::vector<std::string> args);
+
+// "vidquill-cli COMMAND: MESSAGE" and the hint to --help on standard error; kUsageErrorStatus.
+int UsageError(const CLI::App& app, const std::string& message);
 
 }  // namespace vq::cli

@@ -1,5 +1,6 @@
 #include "app/cli/fetch_base64.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -29,6 +30,32 @@ std::string Base64Encode(std::string_view bytes) {
     out += rest == 2 ? kAlphabet[group >> 6 & 63] : '=';
     out += '=';
   }
+  return out;
+}
+
+}  // namespace vq::cli
+
+namespace vq::cli {
+
+std::string Base64Stream::Feed(std::string_view bytes) {
+  std::string out;
+  if (!carry_.empty()) {
+    const std::size_t take = std::min(bytes.size(), 3 - carry_.size());
+    carry_.append(bytes.substr(0, take));
+    bytes.remove_prefix(take);
+    if (carry_.size() < 3) return out;
+    out = Base64Encode(carry_);
+    carry_.clear();
+  }
+  const std::size_t whole = bytes.size() / 3 * 3;
+  out += Base64Encode(bytes.substr(0, whole));
+  carry_.assign(bytes.substr(whole));
+  return out;
+}
+
+std::string Base64Stream::Finish() {
+  std::string out = Base64Encode(carry_);
+  carry_.clear();
   return out;
 }
 

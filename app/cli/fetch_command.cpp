@@ -1,5 +1,7 @@
-// `vidquill-cli fetch`: the command-line face of WebPageAccess.
+// `vidquill-cli fetch`: one exchange through the core, streamed to standard output or a file.
+#include <cinttypes>
 #include <cstdio>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -8,22 +10,22 @@
 #include "app/cli/fetch_base64.h"
 #include "app/cli/fetch_files.h"
 #include "app/cli/fetch_options.h"
-#include "app/cli/fetch_send_error.h"
+#include "app/cli/fetch_progress.h"
+#include "app/cli/platform_errors.h"
 #include "app/gbk_convert.h"
-#include "web/web_page_access.h"
+#include "text/text_ops.h"
+#include "web/cookie_merge.h"
+#include "web/exchange.h"
+#include "web/response_header_scan.h"
 
 namespace vq::cli {
 namespace {
 
-constexpr int kResponse = 0;
-constexpr int kNoResponse = 1;
-constexpr int kUsageError = 2;
-
-int UsageError(const std::string& message) {
-  std::fprintf(stderr, "vidquill-cli fetch: %s\nTry 'vidquill-cli fetch --help'.\n",
-               message.c_str());
-  return kUsageError;
-}
+constexpr int kDone = 0;
+constexpr int kNotDone = 1;
+constexpr int kHttpFailure = 3;
+// What WebPageAccess's header scan sees when no response came back.
+constexpr std::int32_t kNoResponseBlock = 5000;
 
 // Arguments are UTF-8 on Windows and in the locale's encoding elsewhere.
 TextValue ArgumentToGbk(std::string_view argument) {
@@ -31,6 +33,14 @@ TextValue ArgumentToGbk(std::string_view argument) {
   return Utf8ToGbk(argument);
 #else
   return LocaleToGbk(argument);
+#endif
+}
+
+std::string GbkToNative(std::string_view text) {
+#if defined(_WIN32)
+  return GbkToUtf8(text);
+#else
+  return GbkToLocale(text);
 #endif
 }
 
@@ -50,133 +60,262 @@ std::string BytesAsCodePoints(std::string_view bytes) {
   return out;
 }
 
-const char* DescribeError(unsigned long code) {
-  switch (code) {
-    case 12002:
-      return "timed out";
-    case 12005:
-      return "address not usable";
-    case 12007:
-      return "host name not resolved";
-    case 12029:
-      return "cannot connect";
-    case 12030:
-      return "connection aborted";
-    case 12031:
-      return "connection reset";
-    case 12037:
-      return "certificate out of date";
-    case 12038:
-      return "certificate for another host";
-    case 12045:
-      return "certificate from an unknown authority";
-    case 12152:
-      return "invalid server response";
-    case 12175:
-      return "secure connection failed";
-    default:
-      return nullptr;
+std::string JsonText(std::string_view bytes) {
+  return nlohmann::json(BytesAsCodePoints(bytes)).dump();
+}
+
+std::string Seconds(std::uint32_t ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", ms / 1000.0);
+  return text;
+}
+
+// The header text as lines with a mark in front, on standard error.
+void ShowHeaderLines(std::string_view marker, std::string_view text) {
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find("\r\n"), rest.size());
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(std::min(rest.size(), end + 2));
+    if (line.empty() && rest.empty()) break;
+    std::fprintf(stderr, "%.*s%s\n", static_cast<int>(marker.size()), marker.data(),
+                 GbkToNative(line).c_str());
   }
 }
 
-bool WriteAll(std::FILE* file, std::string_view bytes) {
-  return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+// What WebPageAccess would have handed back for the cookie and redirect parameters.
+struct ScannedHeaders {
+  TextValue responseCookies;
+  TextValue redirectTarget;
+  std::optional<TextValue> cookies;
+};
+
+ScannedHeaders Scan(const ExchangeOutcome& outcome, const std::optional<TextValue>& cookies) {
+  ScannedHeaders scanned;
+  const TextValue block = outcome.responded ? outcome.responseHeaders : SpaceText(kNoResponseBlock);
+  ScanResponseHeaders(block, scanned.responseCookies, scanned.redirectTarget);
+  if (cookies) {
+    scanned.cookies = *cookies;
+    CookieMerge(*scanned.cookies, scanned.responseCookies);
+  }
+  if (scanned.redirectTarget.empty()) scanned.redirectTarget = block;
+  return scanned;
+}
+
+class FetchRun {
+ public:
+  explicit FetchRun(const FetchOptions& options) : options_(options) {}
+
+  int Run();
+
+ private:
+  bool OnResponse(const ExchangeOutcome& soFar);
+  bool OnBody(std::string_view bytes);
+  bool OpenOutput();
+  bool Write(std::string_view bytes);
+  void WriteJsonHead(const ExchangeOutcome& outcome);
+  std::string JsonTail(const ExchangeOutcome& outcome);
+  int NoResponse(const ExchangeOutcome& outcome);
+  int Incomplete(const ExchangeOutcome& outcome);
+  std::string OutputName() const { return options_.output.value_or("-"); }
+
+  const FetchOptions& options_;
+  ExchangeRequest request_;
+  ByteBuffer postBytesSent_;
+  std::unique_ptr<OutputFile> output_;
+  std::string writeError_;
+  bool writeFailed_ = false;
+  bool httpFailure_ = false;
+  std::uint64_t bodySoFar_ = 0;
+  Base64Stream base64_;
+  std::unique_ptr<ProgressLine> progress_;
+};
+
+bool FetchRun::OpenOutput() {
+  if (output_) return true;
+  output_ = OutputFile::Open(OutputName(), writeError_);
+  if (!output_) {
+    writeFailed_ = true;
+    writeError_ = "cannot write '" + OutputName() + "': " + writeError_;
+  }
+  return output_ != nullptr;
+}
+
+bool FetchRun::Write(std::string_view bytes) {
+  if (writeFailed_) return false;
+  if (!bytes.empty() &&
+      std::fwrite(bytes.data(), 1, bytes.size(), output_->Stream()) != bytes.size()) {
+    writeFailed_ = true;
+    writeError_ = "writing '" + OutputName() + "' failed";
+  }
+  return !writeFailed_;
+}
+
+void FetchRun::WriteJsonHead(const ExchangeOutcome& outcome) {
+  const ScannedHeaders scanned = Scan(outcome, request_.cookies);
+  std::string head = "{\n";
+  head += "  \"status\": " + (outcome.responded ? std::to_string(outcome.status) : "null") + ",\n";
+  head += "  \"address\": " +
+          (outcome.finalAddress.empty() ? std::string("null") : JsonText(outcome.finalAddress)) +
+          ",\n";
+  head +=
+      "  \"Headers\": " + JsonText(outcome.opened ? outcome.sentHeaders : request_.headers) + ",\n";
+  if (scanned.cookies) head += "  \"Cookies\": " + JsonText(*scanned.cookies) + ",\n";
+  head += "  \"ResponseCookies\": " + JsonText(scanned.responseCookies) + ",\n";
+  head += "  \"RedirectTarget\": " +
+          (outcome.responded ? JsonText(scanned.redirectTarget) : std::string("null")) + ",\n";
+  head += "  \"ResponseHeaders\": " +
+          (outcome.responded ? JsonText(outcome.responseHeaders) : std::string("null")) + ",\n";
+  head += "  \"PostBytes\": \"" + Base64Encode(postBytesSent_.view()) + "\",\n";
+  head += "  \"body\": \"";
+  Write(head);
+}
+
+std::string FetchRun::JsonTail(const ExchangeOutcome& outcome) {
+  std::string tail = base64_.Finish() + "\",\n";
+  tail += std::string("  \"complete\": ") + (outcome.complete ? "true" : "false") + ",\n";
+  if (outcome.error == 0) {
+    tail += "  \"error\": null\n";
+  } else {
+    const char* reason = DescribePlatformError(outcome.error);
+    tail += "  \"error\": {\"code\": " + std::to_string(outcome.error) +
+            ", \"message\": " + (reason ? nlohmann::json(reason).dump() : std::string("null")) +
+            "}\n";
+  }
+  return tail + "}\n";
+}
+
+bool FetchRun::OnResponse(const ExchangeOutcome& soFar) {
+  if (options_.verbose) {
+    ShowHeaderLines("> ", soFar.sentHeaders);
+    ShowHeaderLines("< ", soFar.responseHeaders);
+  }
+  if (options_.fail && soFar.status >= 400) {
+    httpFailure_ = true;
+    return false;
+  }
+  if (!OpenOutput()) return false;
+  if (options_.json) {
+    WriteJsonHead(soFar);
+  } else if (options_.include) {
+    Write(soFar.responseHeaders);
+  }
+  progress_ = std::make_unique<ProgressLine>(stderr, !options_.silent && StandardErrorIsTerminal(),
+                                             soFar.contentLength);
+  return !writeFailed_;
+}
+
+bool FetchRun::OnBody(std::string_view bytes) {
+  const bool written = options_.json ? Write(base64_.Feed(bytes)) : Write(bytes);
+  bodySoFar_ += bytes.size();
+  if (progress_) progress_->Update(bodySoFar_);
+  return written;
+}
+
+int FetchRun::NoResponse(const ExchangeOutcome& outcome) {
+  if (options_.verbose && outcome.opened) ShowHeaderLines("> ", outcome.sentHeaders);
+  if (options_.json && OpenOutput()) {
+    WriteJsonHead(outcome);
+    Write(JsonTail(outcome));
+    std::string ignored;
+    // The JSON tells what happened; a file it goes to is kept apart like an incomplete body.
+    output_->KeepPart(ignored);
+  }
+  std::string where = options_.url;
+  const bool plainHttp = ToLowerCase(TextLeft(request_.url, 5)) != "https";
+  if (options_.proxy && plainHttp) where += " through proxy " + *options_.proxy;
+  if (outcome.cancelled) {
+    std::fprintf(stderr, "vidquill-cli fetch: no response from %s within %s seconds%s\n",
+                 where.c_str(), Seconds(options_.maxTimeMs).c_str(),
+                 ErrorNote(outcome.error).c_str());
+  } else {
+    std::fprintf(stderr, "vidquill-cli fetch: no response from %s%s\n", where.c_str(),
+                 ErrorNote(outcome.error).c_str());
+  }
+  return kNotDone;
+}
+
+int FetchRun::Incomplete(const ExchangeOutcome& outcome) {
+  std::string error;
+  const std::string part = output_->KeepPart(error);
+  std::string count = std::to_string(outcome.bodyBytes);
+  if (outcome.contentLength) count += " of " + std::to_string(*outcome.contentLength);
+  std::string why = ErrorNote(outcome.error);
+  if (outcome.cancelled) why = " (--max-time " + Seconds(options_.maxTimeMs) + " s passed)";
+  std::fprintf(stderr, "vidquill-cli fetch: incomplete body from %s: %s bytes arrived%s%s\n",
+               options_.url.c_str(), count.c_str(), why.c_str(),
+               part.empty() ? "" : ("; kept in " + part).c_str());
+  return kNotDone;
+}
+
+int FetchRun::Run() {
+  request_.url = ArgumentToGbk(options_.url);
+  request_.postText = options_.data ? ArgumentToGbk(*options_.data) : TextValue();
+  if (options_.dataFile) {
+    std::string error;
+    std::optional<ByteBuffer> content = ReadWholeFile(*options_.dataFile, error);
+    if (!content) {
+      std::fprintf(stderr,
+                   "vidquill-cli fetch: cannot read '%s': %s\nTry 'vidquill-cli fetch --help'.\n",
+                   options_.dataFile->c_str(), error.c_str());
+      return 2;
+    }
+    request_.postBytes = std::move(*content);
+  }
+  for (const std::string& line : options_.headers) {
+    if (!request_.headers.empty()) request_.headers += "\r\n";
+    request_.headers += ArgumentToGbk(line);
+  }
+  if (options_.cookies) request_.cookies = ArgumentToGbk(*options_.cookies);
+  if (options_.proxy) request_.proxy = ArgumentToGbk(*options_.proxy);
+  const bool sendsBody = options_.data || options_.dataFile;
+  request_.method = options_.method.value_or(sendsBody ? 1 : 0);
+  request_.noRedirect = options_.noRedirect;
+  request_.connectTimeoutMs = options_.connectTimeoutMs;
+  request_.maxTimeMs = options_.maxTimeMs;
+  // The body as WebPageAccess leaves it in its PostBytes.
+  postBytesSent_ = request_.method != 0 && request_.postBytes.empty()
+                       ? TextToBytes(request_.postText)
+                       : request_.postBytes;
+
+  const ExchangeOutcome outcome = Exchange(
+      request_, [this](std::string_view bytes) { return OnBody(bytes); },
+      [this](const ExchangeOutcome& soFar) { return OnResponse(soFar); });
+  if (progress_) progress_->Finish(outcome.bodyBytes);
+
+  if (httpFailure_) {
+    std::fprintf(stderr, "vidquill-cli fetch: HTTP %u from %s\n", outcome.status,
+                 options_.url.c_str());
+    return kHttpFailure;
+  }
+  if (!outcome.responded) return NoResponse(outcome);
+  if (writeFailed_) {
+    std::fprintf(stderr, "vidquill-cli fetch: %s\n", writeError_.c_str());
+    return kNotDone;
+  }
+  if (options_.json) Write(JsonTail(outcome));
+  if (!outcome.complete) return Incomplete(outcome);
+  std::string error;
+  if (writeFailed_ || !output_->Commit(error)) {
+    std::fprintf(
+        stderr, "vidquill-cli fetch: %s\n",
+        (writeFailed_ ? writeError_ : "cannot write '" + OutputName() + "': " + error).c_str());
+    return kNotDone;
+  }
+  return kDone;
 }
 
 }  // namespace
 
 int RunFetch(const std::vector<std::string>& args) {
-  std::string error;
-  const std::optional<FetchOptions> parsed = ParseFetchOptions(args, error);
-  if (!parsed) return UsageError(error);
-  const FetchOptions& options = *parsed;
-  if (options.help) {
-    std::fputs(kFetchUsage, stdout);
-    return kResponse;
-  }
+  FetchOptions options;
+  if (const std::optional<int> ended = ParseFetchOptions(args, options)) return *ended;
   if (options.version) {
     std::puts("vidquill-cli " VQ_VERSION);
-    return kResponse;
-  }
-  if (options.url.find_first_of("\r\n") != std::string::npos) {
-    return UsageError("the URL holds a line break; no request is made for it");
+    return kDone;
   }
   UseBinaryStandardStreams();
-
-  const TextValue url = ArgumentToGbk(options.url);
-  const TextValue postText = options.data ? ArgumentToGbk(*options.data) : TextValue();
-  ByteBuffer postBytes;
-  if (options.dataFile) {
-    std::optional<ByteBuffer> content = ReadWholeFile(*options.dataFile, error);
-    if (!content) return UsageError("cannot read '" + *options.dataFile + "': " + error);
-    postBytes = std::move(*content);
-  }
-  TextValue headers;
-  for (const std::string& line : options.headers) {
-    if (!headers.empty()) headers += "\r\n";
-    headers += ArgumentToGbk(line);
-  }
-  std::optional<TextValue> cookies;
-  if (options.cookies) cookies = ArgumentToGbk(*options.cookies);
-  std::optional<TextValue> proxy;
-  if (options.proxy) proxy = ArgumentToGbk(*options.proxy);
-  const bool sendsBody = options.data || options.dataFile;
-  const std::int32_t method = options.method.value_or(sendsBody ? 1 : 0);
-
-  TextValue responseCookies, redirectTarget, responseHeaders;
-  const SendErrorWatch watch;
-  const ByteBuffer body = WebPageAccess(
-      url, method, &postText, cookies ? &*cookies : nullptr, &responseCookies, &headers,
-      &redirectTarget, options.noRedirect, &postBytes, proxy ? &*proxy : nullptr, &responseHeaders);
-  const unsigned long lastError = watch.SendError();
-  const bool responded = !body.empty() || responseHeaders.rfind("HTTP/", 0) == 0;
-
-  // Without a response there is nothing to write but the JSON; an existing output file is
-  // not truncated for nothing.
-  if (responded || options.json) {
-    const std::string outputName = options.output.value_or("-");
-    std::FILE* out = OpenForWriting(outputName, error);
-    if (out == nullptr) {
-      std::fprintf(stderr, "vidquill-cli fetch: cannot write '%s': %s\n", outputName.c_str(),
-                   error.c_str());
-      return kNoResponse;
-    }
-    bool written = true;
-    if (options.json) {
-      nlohmann::ordered_json result;
-      result["body"] = Base64Encode(body.view());
-      result["PostBytes"] = Base64Encode(postBytes.view());
-      result["Headers"] = BytesAsCodePoints(headers);
-      if (cookies) result["Cookies"] = BytesAsCodePoints(*cookies);
-      result["ResponseCookies"] = BytesAsCodePoints(responseCookies);
-      result["RedirectTarget"] = BytesAsCodePoints(redirectTarget);
-      result["ResponseHeaders"] = BytesAsCodePoints(responseHeaders);
-      written = WriteAll(out, result.dump(2) + "\n");
-    } else {
-      if (options.include) written = WriteAll(out, responseHeaders);
-      written = written && WriteAll(out, body.view());
-    }
-    written = std::fflush(out) == 0 && written;
-    if (out != stdout) written = std::fclose(out) == 0 && written;
-    if (!written) {
-      std::fprintf(stderr, "vidquill-cli fetch: writing '%s' failed\n", outputName.c_str());
-      return kNoResponse;
-    }
-  }
-  if (!responded) {
-    const char* reason = DescribeError(lastError);
-    if (reason != nullptr) {
-      std::fprintf(stderr, "vidquill-cli fetch: no response from %s (%s, error %lu)\n",
-                   options.url.c_str(), reason, lastError);
-    } else if (lastError != 0) {
-      std::fprintf(stderr, "vidquill-cli fetch: no response from %s (error %lu)\n",
-                   options.url.c_str(), lastError);
-    } else {
-      std::fprintf(stderr, "vidquill-cli fetch: no response from %s\n", options.url.c_str());
-    }
-    return kNoResponse;
-  }
-  return kResponse;
+  return FetchRun(options).Run();
 }
 
 }  // namespace vq::cli

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace vq::cli {
 
@@ -22,11 +23,56 @@ std::optional<ByteBuffer> ReadWholeFile(const std::string& name, std::string& er
   return content;
 }
 
-std::FILE* OpenForWriting(const std::string& name, std::string& error) {
-  if (name == "-") return stdout;
-  std::FILE* file = OpenNativeFile(name, "wb");
-  if (file == nullptr) error = std::strerror(errno);
-  return file;
+OutputFile::OutputFile(std::string name, std::string temporary, std::FILE* stream)
+    : name_(std::move(name)), temporary_(std::move(temporary)), stream_(stream) {}
+
+std::unique_ptr<OutputFile> OutputFile::Open(const std::string& name, std::string& error) {
+  if (name == "-") return std::unique_ptr<OutputFile>(new OutputFile(name, "", stdout));
+  if (!platform::IsRegularOrAbsent(name)) {
+    std::FILE* stream = OpenNativeFile(name, "wb");
+    if (stream == nullptr) {
+      error = std::strerror(errno);
+      return nullptr;
+    }
+    return std::unique_ptr<OutputFile>(new OutputFile(name, "", stream));
+  }
+  std::string temporary;
+  std::FILE* stream = platform::CreateBeside(name, temporary, error);
+  if (stream == nullptr) return nullptr;
+  return std::unique_ptr<OutputFile>(new OutputFile(name, temporary, stream));
+}
+
+OutputFile::~OutputFile() {
+  std::string ignored;
+  Close(ignored);
+  if (!temporary_.empty()) platform::RemoveFile(temporary_);
+}
+
+bool OutputFile::Close(std::string& error) {
+  if (stream_ == nullptr) return true;
+  bool ok = std::ferror(stream_) == 0;
+  ok = std::fflush(stream_) == 0 && ok;
+  if (stream_ != stdout) ok = std::fclose(stream_) == 0 && ok;
+  stream_ = nullptr;
+  if (!ok) error = "writing '" + name_ + "' failed";
+  return ok;
+}
+
+bool OutputFile::Commit(std::string& error) {
+  if (!Close(error)) return false;
+  if (temporary_.empty()) return true;
+  const bool moved = platform::ReplaceFile(temporary_, name_, error);
+  if (moved) temporary_.clear();
+  return moved;
+}
+
+std::string OutputFile::KeepPart(std::string& error) {
+  Close(error);
+  if (temporary_.empty()) return {};
+  const std::string part = name_ + ".part";
+  if (!platform::ReplaceFile(temporary_, part, error)) return {};
+  temporary_.clear();
+  return part;
 }
 
 }  // namespace vq::cli

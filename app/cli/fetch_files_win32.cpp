@@ -1,7 +1,10 @@
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "app/cli/fetch_files.h"
@@ -19,6 +22,8 @@ std::wstring Wide(std::string_view utf8) {
   return wide;
 }
 
+std::string SystemMessage(DWORD code) { return "system error " + std::to_string(code); }
+
 }  // namespace
 
 // Names arrive as UTF-8; the wide function opens any name the file system holds.
@@ -31,4 +36,45 @@ void UseBinaryStandardStreams() {
   _setmode(_fileno(stdout), _O_BINARY);
 }
 
+bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
+namespace platform {
+
+bool IsRegularOrAbsent(const std::string& name) {
+  struct _stat64 info {};
+  if (_wstat64(Wide(name).c_str(), &info) != 0) return errno == ENOENT;
+  return (info.st_mode & _S_IFMT) == _S_IFREG;
+}
+
+std::FILE* CreateBeside(const std::string& name, std::string& temporary, std::string& error) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = name + ".vq-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                  std::to_string(GetTickCount64() % 100000) + "-" +
+                                  std::to_string(attempt);
+    // "x": never an existing file.
+    std::FILE* stream = OpenNativeFile(candidate, "wbx");
+    if (stream != nullptr) {
+      temporary = candidate;
+      return stream;
+    }
+    if (errno != EEXIST) {
+      error = std::strerror(errno);
+      return nullptr;
+    }
+  }
+  error = "no free temporary name";
+  return nullptr;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to, std::string& error) {
+  if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
+    return true;
+  }
+  error = SystemMessage(GetLastError());
+  return false;
+}
+
+void RemoveFile(const std::string& name) { DeleteFileW(Wide(name).c_str()); }
+
+}  // namespace platform
 }  // namespace vq::cli

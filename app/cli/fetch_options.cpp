@@ -1,176 +1,103 @@
 #include "app/cli/fetch_options.h"
 
-#include <charconv>
-#include <string_view>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/cli/command_line.h"
 
 namespace vq::cli {
-
-const char* const kFetchUsage =
-    "usage: vidquill-cli fetch [options] URL\n"
-    "\n"
-    "Makes one HTTP(S) request and writes the response body to standard output.\n"
-    "\n"
-    "options:\n"
-    "  --method N            1 sends POST, any other number GET; any non-zero number sends\n"
-    "                        the body (default 0, or 1 when --data or --data-file is given)\n"
-    "  --data TEXT           request body as text (used when --data-file gives no bytes)\n"
-    "  --data-file FILE      request body from a file, '-' for standard input\n"
-    "  -H, --header LINE     extra request header line (repeatable)\n"
-    "  -b, --cookies STRING  cookie string to send and merge the response's cookies into;\n"
-    "                        given at all (even empty), the cookie store is not used\n"
-    "  --no-redirect         do not follow redirects\n"
-    "  -x, --proxy HOST:PORT proxy for plain-http requests\n"
-    "  -i, --include         write the response header block before the body\n"
-    "  -o, --output FILE     write to FILE instead of standard output\n"
-    "  --json                write one JSON object with every output of the request\n"
-    "  --help                show this help\n"
-    "  --version             show the version\n"
-    "\n"
-    "Texts are converted from the locale's encoding to GBK before they are sent.\n"
-    "Exit status: 0 when a response came back, 1 when none did, 2 on a usage error.\n";
-
 namespace {
 
-enum class Kind { kFlag, kValue };
+constexpr const char* kDescription =
+    "Makes one HTTP(S) request and writes the response body to standard output or a file.\n"
+    "Texts are converted from the locale's encoding to GBK before they are sent.";
 
-struct OptionDef {
-  std::string_view longName;
-  char shortName;
-  Kind kind;
-};
+constexpr const char* kFooter =
+    "With -o FILE the body goes to a temporary file beside FILE, which replaces FILE only when\n"
+    "the body is complete; an incomplete body is kept as FILE.part. A FILE that is not a\n"
+    "regular file (/dev/null, a pipe, a terminal) is written directly.\n"
+    "\n"
+    "Exit status: 0 when a response came back whole, 1 when none came back, the body was\n"
+    "incomplete or could not be written, 2 on a usage error, 3 with --fail when the HTTP\n"
+    "status was 400 or more.";
 
-constexpr OptionDef kOptionDefs[] = {
-    {"method", 0, Kind::kValue},   {"data", 0, Kind::kValue},      {"data-file", 0, Kind::kValue},
-    {"header", 'H', Kind::kValue}, {"cookies", 'b', Kind::kValue}, {"no-redirect", 0, Kind::kFlag},
-    {"proxy", 'x', Kind::kValue},  {"include", 'i', Kind::kFlag},  {"output", 'o', Kind::kValue},
-    {"json", 0, Kind::kFlag},      {"help", 'h', Kind::kFlag},     {"version", 0, Kind::kFlag},
-};
-
-const OptionDef* FindLong(std::string_view name) {
-  for (const OptionDef& def : kOptionDefs) {
-    if (def.longName == name) return &def;
-  }
-  return nullptr;
-}
-
-const OptionDef* FindShort(char name) {
-  for (const OptionDef& def : kOptionDefs) {
-    if (def.shortName != 0 && def.shortName == name) return &def;
-  }
-  return nullptr;
-}
-
-bool Apply(FetchOptions& options, std::string_view name, const std::string& value,
-           std::string& error) {
-  if (name == "method") {
-    std::int32_t method = 0;
-    const char* end = value.data() + value.size();
-    const auto [ptr, ec] = std::from_chars(value.data(), end, method);
-    if (value.empty() || ec != std::errc() || ptr != end) {
-      error = "--method needs a whole number, not '" + value + "'";
-      return false;
-    }
-    options.method = method;
-  } else if (name == "data") {
-    options.data = value;
-  } else if (name == "data-file") {
-    options.dataFile = value;
-  } else if (name == "header") {
-    options.headers.push_back(value);
-  } else if (name == "cookies") {
-    options.cookies = value;
-  } else if (name == "proxy") {
-    options.proxy = value;
-  } else if (name == "output") {
-    options.output = value;
-  } else if (name == "no-redirect") {
-    options.noRedirect = true;
-  } else if (name == "include") {
-    options.include = true;
-  } else if (name == "json") {
-    options.json = true;
-  } else if (name == "help") {
-    options.help = true;
-  } else if (name == "version") {
-    options.version = true;
-  }
-  return true;
+// Seconds as given (fractions allowed) to whole milliseconds, at least 1.
+std::uint32_t Milliseconds(double seconds) {
+  const double ms = std::ceil(seconds * 1000.0);
+  constexpr double kMax = std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(std::clamp(ms, 1.0, kMax));
 }
 
 }  // namespace
 
-std::optional<FetchOptions> ParseFetchOptions(const std::vector<std::string>& args,
-                                              std::string& error) {
-  FetchOptions options;
-  std::vector<std::string> positional;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      positional.push_back(arg);
-      continue;
+std::optional<int> ParseFetchOptions(const std::vector<std::string>& args, FetchOptions& options) {
+  CLI::App app{"", "vidquill-cli fetch"};
+  SetUpCommand(app, kDescription, kFooter);
+  std::optional<double> connectTimeout, maxTime;
+  app.add_option("URL", options.url, "the address to request")->type_name("");
+  app.add_option("--method", options.method,
+                 "1 sends POST, any other number GET; any non-zero number sends the body "
+                 "(default 0, or 1 when --data or --data-file is given)")
+      ->type_name("N");
+  app.add_option("--data", options.data,
+                 "request body as text (used when --data-file gives no bytes)")
+      ->type_name("TEXT");
+  app.add_option("--data-file", options.dataFile,
+                 "request body from a file, '-' for standard input")
+      ->type_name("FILE");
+  app.add_option("-H,--header", options.headers,
+                 "extra request header line NAME: VALUE "
+                 "(repeatable)")
+      ->type_name("LINE")
+      ->allow_extra_args(false);
+  app.add_option("-b,--cookies", options.cookies,
+                 "cookie string to send and merge the response's cookies into; given at all "
+                 "(even empty), the cookie store is not used")
+      ->type_name("STRING");
+  app.add_flag("--no-redirect", options.noRedirect, "do not follow redirects");
+  app.add_option("-x,--proxy", options.proxy, "proxy for plain-http requests")
+      ->type_name("HOST:PORT");
+  auto* include = app.add_flag("-i,--include", options.include,
+                               "write the response header block before the body");
+  app.add_option("-o,--output", options.output, "write to FILE instead of standard output")
+      ->type_name("FILE");
+  app.add_flag("--json", options.json,
+               "write one JSON object with every output of the request; the body as base64")
+      ->excludes(include);
+  app.add_flag("-s,--silent", options.silent, "no progress line");
+  app.add_flag("--fail", options.fail,
+               "an HTTP status of 400 or more writes no body and exits with status 3");
+  app.add_option("--connect-timeout", connectTimeout,
+                 "give up connecting (TLS included) after S seconds")
+      ->type_name("S")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--max-time", maxTime, "end the whole exchange after S seconds")
+      ->type_name("S")
+      ->check(CLI::PositiveNumber);
+  app.add_flag("-v,--verbose", options.verbose,
+               "the request's header text and the response header block on standard error");
+  app.add_flag("--version", options.version, "show the version");
+
+  if (const std::optional<int> ended = ParseCommand(app, args)) return ended;
+  // --version answers even without a URL.
+  if (options.version) return std::nullopt;
+  if (options.url.empty()) return UsageError(app, "no URL given");
+  if (connectTimeout) options.connectTimeoutMs = Milliseconds(*connectTimeout);
+  if (maxTime) options.maxTimeMs = Milliseconds(*maxTime);
+
+  for (const std::string& line : options.headers) {
+    if (line.find(':') == std::string::npos) {
+      return UsageError(app, "header line without a colon: '" + line + "'");
     }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    const OptionDef* def = nullptr;
-    std::optional<std::string> attached;
-    std::string shown;
-    if (arg[1] == '-') {
-      const std::size_t equals = arg.find('=');
-      const std::string_view name = std::string_view(arg).substr(2, equals - 2);
-      shown = "--" + std::string(name);
-      def = FindLong(name);
-      if (def && equals != std::string::npos) attached = arg.substr(equals + 1);
-      if (def && def->kind == Kind::kFlag && attached) {
-        error = "option '" + shown + "' takes no value";
-        return std::nullopt;
-      }
-    } else {
-      shown = arg.substr(0, 2);
-      def = FindShort(arg[1]);
-      if (def && arg.size() > 2) {
-        if (def->kind == Kind::kFlag) {
-          error = "option '" + shown + "' takes no value";
-          return std::nullopt;
-        }
-        attached = arg.substr(2);
-      }
-    }
-    if (def == nullptr) {
-      error = "unknown option '" + shown + "'";
-      return std::nullopt;
-    }
-    std::string value;
-    if (def->kind == Kind::kValue) {
-      if (attached) {
-        value = *attached;
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
-        error = "option '" + shown + "' needs a value";
-        return std::nullopt;
-      }
-    }
-    if (!Apply(options, def->longName, value, error)) return std::nullopt;
-    if (options.help || options.version) return options;
   }
-  if (positional.empty()) {
-    error = "no URL given";
-    return std::nullopt;
+  if (options.cookies && options.cookies->find_first_of("\r\n") != std::string::npos) {
+    return UsageError(app, "the cookie string holds a line break, which would add a header line");
   }
-  if (positional.size() > 1) {
-    error = "one URL at a time, got " + std::to_string(positional.size()) + " ('" + positional[1] +
-            "' is extra)";
-    return std::nullopt;
+  if (options.url.find_first_of("\r\n") != std::string::npos) {
+    return UsageError(app, "the URL holds a line break; no request is made for it");
   }
-  if (options.include && options.json) {
-    error = "--include and --json cannot be combined (the JSON carries the header block)";
-    return std::nullopt;
-  }
-  options.url = positional[0];
-  return options;
+  return std::nullopt;
 }
 
 }  // namespace vq::cli

@@ -19,15 +19,16 @@ struct FetchOptions {
   bool include = false;
   std::optional<std::string> output;
   bool json = false;
-  bool help = false;
+  bool silent = false;
+  bool fail = false;
+  bool verbose = false;
+  std::uint32_t connectTimeoutMs = 0;  // 0: the platform's default
+  std::uint32_t maxTimeMs = 0;         // 0: no overall limit
   bool version = false;
 };
 
-// Parses the arguments after "fetch". On a usage error returns nullopt with error set to a
-// one-line reason. --help and --version end the parse at once.
-std::optional<FetchOptions> ParseFetchOptions(const std::vector<std::string>& args,
-                                              std::string& error);
-
-extern const char* const kFetchUsage;
+// Parses the arguments after "fetch" into options. Returns the exit status when the command
+// ends here (help shown, or a usage error reported on standard error); nullopt to go on.
+std::optional<int> ParseFetchOptions(const std::vector<std::string>& args, FetchOptions& options);
 
 }  // namespace vq::cli

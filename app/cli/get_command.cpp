@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/body_file.h"
 #include "app/cli/command_line.h"
 #include "app/cli/commands.h"
+#include "app/cli/fetch_files.h"
+#include "app/cli/fetch_progress.h"
 #include "app/cli/input_lines.h"
 #include "app/cli/page_resolution.h"
 #include "app/cli/platform_errors.h"
-#include "app/cli/progress_line.h"
 #include "app/gbk_convert.h"
 #include "app/share_text.h"
 #include "app/video_file_name.h"
@@ -24,7 +24,6 @@ namespace vq::cli {
 namespace {
 
 constexpr int kFailed = 1;
-constexpr int kUsageError = 2;
 constexpr int kHttpError = 3;
 
 constexpr const char* kDescription =
@@ -56,12 +55,13 @@ void Say(const TextValue& gbk) {
   std::cerr << line << '\n';
 }
 
-std::string CannotDownload(const TextValue& video, const ExchangeOutcome& outcome) {
-  std::string line = "no response from " + video;
-  if (outcome.error == 0) return line;
-  const char* description = DescribePlatformError(outcome.error);
-  return line + " (" + (description != nullptr ? std::string(description) + ", " : "") + "error " +
-         std::to_string(outcome.error) + ")";
+// Whether anything holds the name: a file that opens, or anything but a plain file.
+bool NameInUse(const std::string& name) {
+  if (std::FILE* file = OpenNativeFile(name, "rb")) {
+    std::fclose(file);
+    return true;
+  }
+  return !platform::IsRegularOrAbsent(name);
 }
 
 // Downloads one video into the file; the exit status of this input.
@@ -70,29 +70,32 @@ int Download(const TextValue& video, const TextValue& referer, const std::string
   ExchangeRequest request;
   request.url = video;
   request.headers = "Referer: " + referer;
-  std::unique_ptr<BodyFile> file;
+  std::unique_ptr<OutputFile> file;
   std::unique_ptr<ProgressLine> progress;
-  std::string openError;
+  std::string error;
+  bool written = true;
   const auto onResponse = [&](const ExchangeOutcome& soFar) {
     // Only a success is a video; an error page never lands in the file.
     if (soFar.status < 200 || soFar.status >= 300) return false;
-    file = BodyFile::Open(fileName, openError);
+    file = OutputFile::Open(fileName, error);
     if (!file) return false;
-    progress = std::make_unique<ProgressLine>(!silent, soFar.contentLength);
+    progress = std::make_unique<ProgressLine>(stderr, !silent && StandardErrorIsTerminal(),
+                                              soFar.contentLength);
     return true;
   };
   std::uint64_t received = 0;
   const auto sink = [&](std::string_view bytes) {
     received += bytes.size();
     progress->Update(received);
-    return file->Write(bytes);
+    written = std::fwrite(bytes.data(), 1, bytes.size(), file->Stream()) == bytes.size();
+    return written;
   };
   const ExchangeOutcome outcome = Exchange(request, sink, onResponse);
-  if (progress) progress->Finish();
+  if (progress) progress->Finish(received);
 
   const TextValue name = LocaleToGbk(fileName);
   if (!outcome.responded) {
-    Say(CannotDownload(video, outcome));
+    Say("no response from " + video + ErrorNote(outcome.error));
     return kFailed;
   }
   if (outcome.status < 200 || outcome.status >= 300) {
@@ -100,26 +103,29 @@ int Download(const TextValue& video, const TextValue& referer, const std::string
     return outcome.status >= 400 ? kHttpError : kFailed;
   }
   if (!file) {
-    Say("cannot write " + name + ": " + LocaleToGbk(openError));
+    Say("cannot write " + name + ": " + LocaleToGbk(error));
     return kFailed;
   }
-  if (outcome.sinkFailed) {
-    file->Discard();
+  // A file left behind by a failed write is removed with the temporary file.
+  if (!written) {
     Say("writing " + name + " failed");
     return kFailed;
   }
   if (!outcome.complete) {
     std::string counts = std::to_string(outcome.bodyBytes);
     if (outcome.contentLength) counts += " of " + std::to_string(*outcome.contentLength);
-    const std::string part = file->KeepPart();
-    Say("incomplete video from " + video + " (" + counts + " bytes)" +
+    const std::string part = file->KeepPart(error);
+    Say("incomplete video from " + video + " (" + counts + " bytes)" + ErrorNote(outcome.error) +
         (part.empty() ? std::string() : "; kept as " + LocaleToGbk(part)));
     return kFailed;
   }
-  std::string error;
-  if (!file->Commit(replace, error)) {
-    Say("cannot save " + name + ": " + LocaleToGbk(error) +
-        (replace ? std::string() : " (--force replaces it)"));
+  // The name may have been taken while the body came in.
+  if (!replace && NameInUse(fileName)) {
+    Say(name + " exists; not overwritten (--force replaces it)");
+    return kFailed;
+  }
+  if (!file->Commit(error)) {
+    Say("cannot save " + name + ": " + LocaleToGbk(error));
     return kFailed;
   }
   std::cout << fileName << '\n';
@@ -148,7 +154,7 @@ int Get(const std::string& given, const Options& options) {
       return kFailed;
     }
     fileName = GbkToLocale(*name);
-    if (!options.force && FileExists(fileName)) {
+    if (!options.force && NameInUse(fileName)) {
       Say(*name + " exists; not overwritten (--force replaces it)");
       return kFailed;
     }
@@ -161,15 +167,15 @@ int Get(const std::string& given, const Options& options) {
 }  // namespace
 
 int RunGet(const std::vector<std::string>& args) {
-  CLI::App app(kDescription, "vidquill-cli get");
-  app.footer(kFooter);
+  CLI::App app("", "vidquill-cli get");
+  SetUpCommand(app, kDescription, kFooter);
   Options options;
   std::vector<std::string> inputs;
   app.add_option("-o,--output", options.output, "save to FILE (one input only)")->type_name("FILE");
   app.add_flag("--force", options.force, "replace a file of the video's name");
   app.add_flag("-s,--silent", options.silent, "no progress line");
   app.add_option("text", inputs, "share text or share-page address");
-  if (const std::optional<int> ended = ParseCommandLine(app, args)) return *ended;
+  if (const std::optional<int> ended = ParseCommand(app, args)) return *ended;
 
   if (inputs.empty()) {
     std::size_t lineNumber = 0;
@@ -183,11 +189,8 @@ int RunGet(const std::vector<std::string>& args) {
     }
   }
   if (options.output && inputs.size() > 1) {
-    std::fprintf(stderr,
-                 "vidquill-cli get: -o names one file, but %zu inputs were given\n"
-                 "Try 'vidquill-cli get --help'.\n",
-                 inputs.size());
-    return kUsageError;
+    return UsageError(
+        app, "-o names one file, but " + std::to_string(inputs.size()) + " inputs were given");
   }
   int status = 0;
   for (const std::string& input : inputs) {

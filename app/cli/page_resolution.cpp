@@ -52,15 +52,11 @@ TextValue Absolute(std::string_view reference, const ExchangeOutcome& outcome,
 std::optional<TextValue> FailureOf(const TextValue& address, const ExchangeOutcome& outcome,
                                    bool previewFound) {
   if (!outcome.responded) {
-    const std::string code = std::to_string(outcome.error);
     if (outcome.error == kCertificateForAnotherHost) {
-      return "certificate for another host: " + address + " (error " + code + ")";
+      return "certificate for another host: " + address + " (error " +
+             std::to_string(outcome.error) + ")";
     }
-    if (outcome.error == 0) return "cannot download: " + address;
-    const char* description = DescribePlatformError(outcome.error);
-    return "cannot download: " + address + " (" +
-           (description != nullptr ? std::string(description) + ", " : std::string()) + "error " +
-           code + ")";
+    return "cannot download: " + address + ErrorNote(outcome.error);
   }
   if (outcome.status >= 300 && outcome.status < 400) {
     const TextValue location = LocationOf(outcome.responseHeaders);

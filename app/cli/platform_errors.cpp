@@ -33,4 +33,11 @@ const char* DescribePlatformError(std::uint32_t code) {
   }
 }
 
+std::string ErrorNote(std::uint32_t code) {
+  if (code == 0) return "";
+  const char* reason = DescribePlatformError(code);
+  return std::string(" (") + (reason ? std::string(reason) + ", " : "") + "error " +
+         std::to_string(code) + ")";
+}
+
 }  // namespace vq::cli

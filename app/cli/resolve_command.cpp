@@ -103,8 +103,8 @@ class Reporter {
 }  // namespace
 
 int RunResolve(const std::vector<std::string>& args) {
-  CLI::App app(kDescription, "vidquill-cli resolve");
-  app.footer(kFooter);
+  CLI::App app("", "vidquill-cli resolve");
+  SetUpCommand(app, kDescription, kFooter);
   bool json = false;
   bool exact = false;
   std::vector<std::string> inputs;
@@ -115,7 +115,7 @@ int RunResolve(const std::vector<std::string>& args) {
                "use each text exactly as typed, as the window does, and print the derived "
                "address unchanged");
   app.add_option("text", inputs, "share text or share-page address");
-  if (const std::optional<int> ended = ParseCommandLine(app, args)) return *ended;
+  if (const std::optional<int> ended = ParseCommand(app, args)) return *ended;
 
   Reporter reporter(json, exact);
   if (!inputs.empty()) {

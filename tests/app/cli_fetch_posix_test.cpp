@@ -308,7 +308,13 @@ TEST_F(CliFetch, NoResponseIsExitOneWithOneLine) {
 
   const CliRun json = RunCli({"fetch", "--json", refused});
   EXPECT_EQ(json.status, 1);
-  EXPECT_EQ(nlohmann::json::parse(json.out).at("ResponseHeaders"), std::string(5000, ' '));
+  const auto parsed = nlohmann::json::parse(json.out);
+  EXPECT_TRUE(parsed.at("ResponseHeaders").is_null());
+  EXPECT_TRUE(parsed.at("RedirectTarget").is_null());
+  EXPECT_TRUE(parsed.at("status").is_null());
+  EXPECT_EQ(parsed.at("complete"), false);
+  EXPECT_EQ(parsed.at("error").at("code"), 12029);
+  EXPECT_EQ(parsed.at("error").at("message"), "cannot connect");
 }
 
 TEST_F(CliFetch, UsageErrors) {
@@ -319,14 +325,18 @@ TEST_F(CliFetch, UsageErrors) {
   };
   const Case cases[] = {
       {{"fetch"}, "no URL given"},
-      {{"fetch", url, url}, "one URL at a time"},
-      {{"fetch", "--frobnicate", url}, "unknown option '--frobnicate'"},
-      {{"fetch", "-Z", url}, "unknown option '-Z'"},
-      {{"fetch", url, "--data"}, "option '--data' needs a value"},
-      {{"fetch", "--method", "post", url}, "--method needs a whole number, not 'post'"},
-      {{"fetch", "--method", "99999999999", url}, "--method needs a whole number"},
-      {{"fetch", "--json=yes", url}, "option '--json' takes no value"},
-      {{"fetch", "-i", "--json", url}, "--include and --json cannot be combined"},
+      {{"fetch", url, url + "y"}, url + "y"},
+      {{"fetch", "--frobnicate", url}, "--frobnicate"},
+      {{"fetch", "-Z", url}, "-Z"},
+      {{"fetch", url, "--data"}, "--data"},
+      {{"fetch", "--method", "post", url}, "--method = post"},
+      {{"fetch", "--method", "99999999999", url}, "--method"},
+      {{"fetch", "-i", "--json", url}, "--include excludes --json"},
+      {{"fetch", "--max-time", "0", url}, "--max-time"},
+      {{"fetch", "--connect-timeout", "x", url}, "--connect-timeout"},
+      {{"fetch", "-H", "X-A 1", url}, "header line without a colon: 'X-A 1'"},
+      {{"fetch", "-b", "a=1\r\nX-Forged: 1", url}, "line break"},
+      {{"fetch", "-b", "a=1\nb=2", url}, "line break"},
       {{"fetch", "--data-file", "/nonexistent/vq", url}, "cannot read '/nonexistent/vq'"},
       {{"fetch", server_.Url("/x\r\nX-Forged: 1")}, "line break"},
   };
@@ -345,9 +355,11 @@ TEST_F(CliFetch, UsageErrors) {
 TEST_F(CliFetch, HelpAndVersion) {
   const CliRun help = RunCli({"fetch", "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_THAT(help.out, StartsWith("usage: vidquill-cli fetch [options] URL"));
-  for (const char* option : {"--method", "--data-file", "--header", "--cookies", "--no-redirect",
-                             "--proxy", "--include", "--output", "--json"}) {
+  EXPECT_THAT(help.out, HasSubstr("Usage: vidquill-cli fetch [OPTIONS] [URL]"));
+  for (const char* option :
+       {"--method", "--data-file", "--header", "--cookies", "--no-redirect", "--proxy", "--include",
+        "--output", "--json", "--silent", "--fail", "--connect-timeout", "--max-time", "--verbose",
+        "Exit status: 0", "3 with --fail"}) {
     EXPECT_THAT(help.out, HasSubstr(option));
   }
   const CliRun version = RunCli({"fetch", "--version"});

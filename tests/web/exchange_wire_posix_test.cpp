@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/loopback_server.h"
 #include "tests/support/standard_routes.h"
 #include "web/curl/curl_layer.h"
 #include "web/exchange.h"
+#include "web/web_page_access.h"
+#include "web/wininet.h"
 
 namespace vq {
 namespace {
@@ -67,6 +71,159 @@ TEST_F(ExchangeWire, StatusFinalAddressHeadersAndBody) {
   EXPECT_EQ(f.outcome.sentHeaders, "Referer: " + server_.Url("/redirect?to=" + target) +
                                        "\r\nAccept: */*\r\nAccept-Language: zh-cn"
                                        "\r\nContent-Type: application/x-www-form-urlencoded");
+}
+
+// The same inputs give the same request as WebPageAccess, byte for byte.
+TEST_F(ExchangeWire, SameRequestOnTheWireAsWebPageAccess) {
+  struct Case {
+    const char* name;
+    std::int32_t method;
+    TextValue postText;
+    std::string postBytes;
+    std::optional<TextValue> cookies;
+    TextValue headers;
+  };
+  const std::vector<Case> cases = {
+      {"resolve call", 0, "", "", std::nullopt, ""},
+      {"POST as text", 1, "a=1&b=2", "", std::nullopt, ""},
+      {"POST as bytes", 2, "ignored", std::string("x\0y", 3), std::nullopt, "X-A: 1"},
+      {"cookie string", 0, "", "", TextValue("k=v; m=n"), "User-Agent: Mine\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextValue url = server_.Url("/echo?q=1");
+    server_.ClearRecording();
+    TextValue headers = c.headers;
+    ByteBuffer postBytes(c.postBytes);
+    TextValue cookies = c.cookies.value_or("");
+    const ByteBuffer body =
+        WebPageAccess(url, c.method, &c.postText, c.cookies ? &cookies : nullptr, nullptr, &headers,
+                      nullptr, false, &postBytes);
+    ExchangeRequest request;
+    request.url = url;
+    request.method = c.method;
+    request.postText = c.postText;
+    request.postBytes = ByteBuffer(c.postBytes);
+    request.cookies = c.cookies;
+    request.headers = c.headers;
+    const Fetched f = Fetch(request);
+    const std::vector<std::string> raw = server_.RawRequests();
+    ASSERT_EQ(raw.size(), 2u);
+    EXPECT_EQ(raw[0], raw[1]);
+    EXPECT_EQ(f.body, body.view());
+    EXPECT_EQ(f.outcome.sentHeaders, headers);
+  }
+}
+
+// How a body ends decides whether it is complete; the layer reports a cut as a failed read.
+TEST_F(ExchangeWire, CutBodiesAreIncompleteWithThePlatformsCode) {
+  struct Case {
+    const char* name;
+    std::string response;  // then the server closes
+    std::string body;
+    std::optional<std::uint64_t> contentLength;
+    bool complete;
+  };
+  const std::vector<Case> cases = {
+      {"stated length, whole", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc", "abc", 3, true},
+      {"stated length, cut", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", "abc", 10, false},
+      {"chunked, whole",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", "abc",
+       std::nullopt, true},
+      {"chunked, cut before the last chunk",
+       "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n", "abc", std::nullopt,
+       false},
+      {"until the close", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nabc", "abc", std::nullopt,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server(test::Tls::kNone, [&](Connection& connection) {
+      connection.ReadRequest();
+      connection.Write(c.response);
+    });
+    ExchangeRequest request;
+    request.url = server.Url("/");
+    const Fetched f = Fetch(request);
+    EXPECT_TRUE(f.outcome.responded);
+    EXPECT_EQ(f.outcome.status, 200u);
+    EXPECT_EQ(f.body, c.body);
+    EXPECT_EQ(f.outcome.bodyBytes, c.body.size());
+    EXPECT_EQ(f.outcome.contentLength, c.contentLength);
+    EXPECT_EQ(f.outcome.complete, c.complete);
+    if (c.complete) {
+      EXPECT_EQ(f.outcome.error, 0u);
+    } else {
+      EXPECT_EQ(f.outcome.error, wininet::ERROR_INTERNET_CONNECTION_ABORTED);
+    }
+  }
+}
+
+TEST_F(ExchangeWire, MaxTimeEndsAServerThatStallsBeforeOrInsideTheBody) {
+  for (const bool headFirst : {false, true}) {
+    SCOPED_TRACE(headFirst ? "inside the body" : "before the head");
+    LoopbackServer server(test::Tls::kNone, [&](Connection& connection) {
+      connection.ReadRequest();
+      if (headFirst) connection.Write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nab");
+      connection.Sleep(30s);
+    });
+    ExchangeRequest request;
+    request.url = server.Url("/");
+    request.maxTimeMs = 400;
+    const auto started = std::chrono::steady_clock::now();
+    const Fetched f = Fetch(request);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(took, 400ms);
+    EXPECT_LT(took, 5s);
+    EXPECT_TRUE(f.outcome.cancelled);
+    EXPECT_FALSE(f.outcome.complete);
+    EXPECT_EQ(f.outcome.error, wininet::ERROR_INTERNET_OPERATION_CANCELLED);
+    EXPECT_EQ(f.outcome.responded, headFirst);
+    EXPECT_EQ(f.body, headFirst ? "ab" : "");
+  }
+}
+
+TEST_F(ExchangeWire, NoResponseGivesThePlatformsCode) {
+  std::uint16_t port = 0;
+  { port = LoopbackServer().Port(); }  // nobody listens there any more
+  ExchangeRequest request;
+  request.url = "http://127.0.0.1:" + std::to_string(port) + "/";
+  const Fetched f = Fetch(request);
+  EXPECT_TRUE(f.outcome.opened);
+  EXPECT_FALSE(f.outcome.responded);
+  EXPECT_EQ(f.outcome.status, 0u);
+  EXPECT_EQ(f.outcome.responseHeaders, "");
+  EXPECT_EQ(f.outcome.error, wininet::ERROR_INTERNET_CANNOT_CONNECT);
+  EXPECT_FALSE(f.outcome.complete);
+
+  request.url = "http://127.0.0.1/\r\nX: y";
+  EXPECT_FALSE(Fetch(request).outcome.opened);
+}
+
+TEST_F(ExchangeWire, SinksThatStopTheBody) {
+  ExchangeRequest request = To("/big?mib=4");
+  std::uint64_t handed = 0;
+  const ExchangeOutcome stopped = Exchange(request, [&](std::string_view bytes) {
+    handed += bytes.size();
+    return false;
+  });
+  EXPECT_TRUE(stopped.sinkFailed);
+  EXPECT_FALSE(stopped.complete);
+  EXPECT_EQ(stopped.bodyBytes, handed);
+  EXPECT_LE(handed, 64u * 1024);
+
+  bool bodySeen = false;
+  std::uint32_t statusSeen = 0;
+  const ExchangeOutcome declined = Exchange(
+      To("/status?code=404"), [&](std::string_view) { return bodySeen = true; },
+      [&](const ExchangeOutcome& soFar) {
+        statusSeen = soFar.status;
+        return false;
+      });
+  EXPECT_EQ(statusSeen, 404u);
+  EXPECT_FALSE(bodySeen);
+  EXPECT_EQ(declined.status, 404u);
+  EXPECT_FALSE(declined.complete);
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ Session* SessionOf(Object& object) {
     case Kind::kConnection:
       return &static_cast<Connection&>(object).session;
     case Kind::kRequest:
-      break;
+      return &static_cast<Request&>(object).connection.session;
   }
   return nullptr;
 }
@@ -394,9 +394,8 @@ BOOL InternetSetOptionA(HINTERNET hInternet, DWORD dwOption, LPVOID lpBuffer,
   if (dwBufferLength < sizeof(DWORD)) return Fail(ERROR_INTERNET_BAD_OPTION_LENGTH, kFalse);
   DWORD timeout = 0;
   std::memcpy(&timeout, lpBuffer, sizeof timeout);
-  Session* session = object->kind == Kind::kRequest
-                         ? &static_cast<Request&>(*object).connection.session
-                         : SessionOf(*object);
+  Session* session = SessionOf(*object);
+  if (!session) return Fail(ERROR_INVALID_HANDLE, kFalse);
   session->connectTimeoutMs = timeout;
   return kTrue;
 }
