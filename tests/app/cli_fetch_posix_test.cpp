@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/loopback_server.h"
@@ -315,6 +317,134 @@ TEST_F(CliFetch, NoResponseIsExitOneWithOneLine) {
   EXPECT_EQ(parsed.at("complete"), false);
   EXPECT_EQ(parsed.at("error").at("code"), 12029);
   EXPECT_EQ(parsed.at("error").at("message"), "cannot connect");
+}
+
+// A body cut short leaves an existing FILE as it was and keeps what arrived in FILE.part.
+TEST_F(CliFetch, IncompleteBodyIsKeptApartAndTheFileStaysUntouched) {
+  struct Case {
+    const char* name;
+    std::string response;
+    std::string count;
+  };
+  const Case cases[] = {
+      {"stated length", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", "3 of 10 bytes"},
+      {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n", "3 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer cut(test::Tls::kNone, [&](test::Connection& connection) {
+      connection.ReadRequest();
+      connection.Write(c.response);
+    });
+    const auto file = dir_ / "clip.mp4";
+    std::ofstream(file) << "old";
+    const CliRun run = RunCli({"fetch", "-o", file.string(), cut.Url("/")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vidquill-cli fetch: incomplete body from " + cut.Url("/") + ": " + c.count +
+                           " arrived (connection aborted, error 12030); kept in " + file.string() +
+                           ".part\n");
+    EXPECT_EQ(FileText(file), "old");
+    EXPECT_EQ(FileText(file.string() + ".part"), "abc");
+    std::filesystem::remove(file.string() + ".part");
+
+    const CliRun json = RunCli({"fetch", "--json", cut.Url("/")});
+    EXPECT_EQ(json.status, 1);
+    const auto parsed = nlohmann::json::parse(json.out);
+    EXPECT_EQ(Base64Decode(parsed.at("body")), "abc");
+    EXPECT_EQ(parsed.at("complete"), false);
+    EXPECT_EQ(parsed.at("error").at("code"), 12030);
+  }
+  // Nothing but the kept file and the old one: no temporary file is left behind.
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_)) ++files;
+  EXPECT_EQ(files, 1u);
+}
+
+TEST_F(CliFetch, CompleteBodyReplacesTheFileAndOtherTargetsAreWrittenDirectly) {
+  const auto file = dir_ / "clip.mp4";
+  std::ofstream(file) << "an older and longer content";
+  const CliRun run = RunCli({"fetch", "-o", file.string(), server_.Url("/big?mib=2")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "") << "no progress line when standard error is no terminal";
+  const std::string body = FileText(file);
+  ASSERT_EQ(body.size(), 2u << 20);
+  EXPECT_EQ(body[300], test::BigBodyByte(300));
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir_)) ++files;
+  EXPECT_EQ(files, 1u);
+
+  // Not regular files: written in place, never replaced.
+  EXPECT_EQ(RunCli({"fetch", "-o", "/dev/null", server_.Url("/v/clip.mp4")}).status, 0);
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  const auto fifo = dir_ / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string piped;
+  std::thread reader([&] { piped = FileText(fifo); });
+  EXPECT_EQ(RunCli({"fetch", "-o", fifo.string(), server_.Url("/v/clip.mp4")}).status, 0);
+  reader.join();
+  EXPECT_EQ(piped, "clip-mp4\n");
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+TEST_F(CliFetch, FailOnHttpErrorsWritesNoBody) {
+  const auto file = dir_ / "out";
+  const CliRun failed = RunCli({"fetch", "--fail", "-o", file.string(), server_.Url("/missing")});
+  EXPECT_EQ(failed.status, 3);
+  EXPECT_EQ(failed.err, "vidquill-cli fetch: HTTP 404 from " + server_.Url("/missing") + "\n");
+  EXPECT_FALSE(std::filesystem::exists(file));
+  const CliRun plain = RunCli({"fetch", server_.Url("/missing")});
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.out, "not found\n");
+  EXPECT_EQ(RunCli({"fetch", "--fail", server_.Url("/status?code=399")}).status, 0);
+}
+
+TEST_F(CliFetch, MaxTimeEndsAStalledExchange) {
+  LoopbackServer stalled(test::Tls::kNone, [](test::Connection& connection) {
+    connection.ReadRequest();
+    connection.Write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nab");
+    connection.Sleep(std::chrono::seconds(30));
+  });
+  const auto started = std::chrono::steady_clock::now();
+  const CliRun run = RunCli({"fetch", "--max-time", "0.5", stalled.Url("/")});
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "ab");
+  EXPECT_THAT(run.err, HasSubstr("incomplete body from " + stalled.Url("/") +
+                                 ": 2 of 100 bytes arrived (--max-time 0.5 s passed)"));
+  EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+TEST_F(CliFetch, ProxyThatIsDownIsNamed) {
+  std::string proxy;
+  {
+    LoopbackServer gone;
+    proxy = "127.0.0.1:" + std::to_string(gone.Port());
+  }
+  const CliRun run = RunCli({"fetch", "-x", proxy, "http://vq-proxied.invalid/p"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "vidquill-cli fetch: no response from http://vq-proxied.invalid/p through "
+            "proxy " +
+                proxy + " (cannot connect, error 12029)\n");
+}
+
+TEST_F(CliFetch, RedirectNotFollowedAndVerboseHeaders) {
+  const std::string from = server_.Url("/redirect?to=" + server_.Url("/v/clip.mp4"));
+  const CliRun run = RunCli({"fetch", "--json", "-v", "--no-redirect", from});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto json = nlohmann::json::parse(run.out);
+  EXPECT_EQ(json.at("status"), 302);
+  EXPECT_EQ(json.at("address"), from);
+  EXPECT_EQ(json.at("RedirectTarget"), server_.Url("/v/clip.mp4"));
+  EXPECT_EQ(json.at("complete"), true);
+  EXPECT_TRUE(json.at("error").is_null());
+  EXPECT_THAT(run.err, StartsWith("> Referer: " + from + "\n> Accept: */*\n"));
+  EXPECT_THAT(
+      run.err,
+      HasSubstr("\n< HTTP/1.1 302 Found\n< Location: " + server_.Url("/v/clip.mp4") + "\n"));
+
+  const CliRun followed = RunCli({"fetch", "--json", from});
+  EXPECT_EQ(nlohmann::json::parse(followed.out).at("address"), server_.Url("/v/clip.mp4"));
 }
 
 TEST_F(CliFetch, UsageErrors) {
