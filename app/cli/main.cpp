@@ -1,42 +1,46 @@
 #include <cstdio>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "app/cli/command_line.h"
 #include "app/cli/commands.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: vidquill-cli COMMAND [options] ...\n"
+constexpr const char* kCommands =
+    "Commands:\n"
+    "  resolve [TEXT ...]        print the video address of each share page\n"
+    "  get [TEXT ...]            download the video of each share page into a file\n"
+    "  fetch [options] URL       make one request and print what the server answered\n"
     "\n"
-    "commands:\n"
-    "  resolve [TEXT ...]     print the video address of each share page\n"
-    "  get [TEXT ...]         download the video of each share page into a file\n"
-    "  fetch [options] URL    make one request and print what the server answered\n"
-    "\n"
-    "vidquill-cli COMMAND --help describes a command.\n";
+    "vidquill-cli COMMAND --help describes a command.";
 
 int Dispatch(const std::vector<std::string>& args) {
-  if (args.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  const std::string_view command = args[0];
-  const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (command == "fetch") return vq::cli::RunFetch(rest);
-  if (command == "resolve") return vq::cli::RunResolve(rest);
-  if (command == "get") return vq::cli::RunGet(rest);
-  if (command == "--help" || command == "-h" || command == "help") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (command == "--version") {
+  CLI::App app{"", "vidquill-cli"};
+  vq::cli::SetUpCommand(app, "The command-line face of Vidquill.", kCommands);
+  bool version = false;
+  app.add_flag("--version", version, "show the version");
+  // The first word that is no option of its own names the command; what follows is the
+  // command's business.
+  app.prefix_command();
+  if (const std::optional<int> ended = vq::cli::ParseCommand(app, args)) return *ended;
+  if (version) {
     std::puts("vidquill-cli " VQ_VERSION);
     return 0;
   }
-  std::fprintf(stderr, "vidquill-cli: unknown command '%s'\n%s", args[0].c_str(), kUsage);
-  return 2;
+  std::vector<std::string> rest = app.remaining();
+  const std::string command = rest.empty() ? std::string() : rest.front();
+  if (!rest.empty()) rest.erase(rest.begin());
+  if (command == "fetch") return vq::cli::RunFetch(rest);
+  if (command == "resolve") return vq::cli::RunResolve(rest);
+  if (command == "get") return vq::cli::RunGet(rest);
+  if (command == "help") {
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
+  }
+  if (command.empty()) return vq::cli::UsageError(app, "no command given");
+  return vq::cli::UsageError(app, "unknown command '" + command + "'");
 }
 
 }  // namespace
