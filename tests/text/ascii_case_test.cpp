@@ -10,16 +10,15 @@ namespace {
 // Written out apart from the helper: only the 26 capitals move, by 0x20. The bytes next to them
 // ('@', '[', '`', '{') and the GBK bytes whose values differ by 0x20 stay apart.
 TEST(AsciiCaseTest, OnlyCapitalsChangeOverAllBytes) {
+  const auto lower = [](int b) { return b >= 0x41 && b <= 0x5A ? b + 0x20 : b; };
   for (int b = 0; b < 256; ++b) {
     SCOPED_TRACE(b);
-    const int want = b >= 0x41 && b <= 0x5A ? b + 0x20 : b;
-    EXPECT_EQ(AsciiLower(static_cast<unsigned char>(b)), want);
-    EXPECT_EQ(static_cast<unsigned char>(AsciiLower(static_cast<char>(b))), want);
+    EXPECT_EQ(AsciiLower(static_cast<unsigned char>(b)), lower(b));
+    EXPECT_EQ(static_cast<unsigned char>(AsciiLower(static_cast<char>(b))), lower(b));
+    const std::string one(1, static_cast<char>(b));
     for (int other = 0; other < 256; ++other) {
-      const int otherWant = other >= 0x41 && other <= 0x5A ? other + 0x20 : other;
-      const std::string a(1, static_cast<char>(b));
-      const std::string o(1, static_cast<char>(other));
-      ASSERT_EQ(EqualsIgnoringAsciiCase(a, o), want == otherWant) << other;
+      const std::string two(1, static_cast<char>(other));
+      ASSERT_EQ(EqualsIgnoringAsciiCase(one, two), lower(b) == lower(other)) << other;
     }
   }
 }
