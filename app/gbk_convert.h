@@ -1,6 +1,8 @@
 #pragma once
 // Conversions at the user-interface boundary. Characters that GBK cannot hold become "?",
-// as the Windows ANSI functions do; invalid input bytes become "?" too.
+// as the Windows ANSI functions do. Bad input becomes "?" too, by the same rule on every
+// platform: one for each undecodable GBK unit (app/gbk_unit.h) and one for each maximal
+// ill-formed UTF-8 subpart (app/utf8_unit.h).
 #include <string>
 #include <string_view>
 

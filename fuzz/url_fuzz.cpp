@@ -62,14 +62,7 @@ void CheckHost(const char* what, std::string_view host, bool withPort, std::stri
   });
 }
 
-bool IsHttps(std::string_view address) {
-  if (address.size() < 5) return false;
-  std::string first(address.substr(0, 5));
-  for (char& c : first) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
-  }
-  return first == "https";
-}
+bool IsHttps(std::string_view address) { return ref::ToLowerCase(address.substr(0, 5)) == "https"; }
 
 void CheckAddress(std::string_view address) {
   const vq::TextValue host = vq::UrlHost(address);

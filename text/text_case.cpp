@@ -13,7 +13,7 @@ TextValue ToLowerCase(std::string_view text) {
       p += 2;
       continue;
     }
-    result[p] = static_cast<char>(detail::FoldAscii(byte));
+    result[p] = static_cast<char>(AsciiLower(byte));
     ++p;
   }
   return result;

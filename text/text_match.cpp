@@ -23,7 +23,7 @@ struct Pattern {
   unsigned char last, lastMask;
 };
 
-bool IsLetter(unsigned char byte) { return FoldAscii(byte) >= 'a' && FoldAscii(byte) <= 'z'; }
+bool IsLetter(unsigned char byte) { return AsciiLower(byte) >= 'a' && AsciiLower(byte) <= 'z'; }
 
 Pattern MakePattern(std::string_view sought, bool ignoreCase) {
   Pattern pattern{};
@@ -34,11 +34,11 @@ Pattern MakePattern(std::string_view sought, bool ignoreCase) {
   pattern.last = pattern.bytes[pattern.length - 1];
   if (ignoreCase) {
     if (IsLetter(pattern.first)) {
-      pattern.first = FoldAscii(pattern.first);
+      pattern.first = AsciiLower(pattern.first);
       pattern.firstMask = 0x20;
     }
     if (IsLetter(pattern.last)) {
-      pattern.last = FoldAscii(pattern.last);
+      pattern.last = AsciiLower(pattern.last);
       pattern.lastMask = 0x20;
     }
   }
@@ -73,7 +73,7 @@ bool Verify(const unsigned char* at, const Pattern& pattern) {
   }
 #endif
   for (std::size_t i = 0; i < pattern.length; ++i) {
-    if (FoldAscii(at[i]) != FoldAscii(pattern.bytes[i])) return false;
+    if (AsciiLower(at[i]) != AsciiLower(pattern.bytes[i])) return false;
   }
   return true;
 }

@@ -5,25 +5,13 @@
 #include <string>
 
 #include "app/cli/fetch_files.h"
+#include "app/gbk_convert_win32.h"
 
 namespace vq::cli {
-namespace {
-
-std::wstring Wide(std::string_view utf8) {
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-  if (size > 0) {
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  }
-  return wide;
-}
-
-}  // namespace
 
 // Names arrive as UTF-8; the wide function opens any name the file system holds.
 std::FILE* OpenNativeFile(const std::string& name, const char* mode) {
-  return _wfopen(Wide(name).c_str(), Wide(mode).c_str());
+  return _wfopen(Utf8ToWide(name).c_str(), Utf8ToWide(mode).c_str());
 }
 
 void UseBinaryStandardStreams() {

@@ -10,6 +10,7 @@
 #include "app/gbk_convert.h"
 #include "app/resolve_video_address.h"
 #include "text/byte_buffer.h"
+#include "web/percent_encode.h"
 
 namespace vq::cli {
 namespace {
@@ -50,20 +51,9 @@ Outcome Resolve(const TextValue& address) {
 
 // One result per line: control characters, which the page or an argument may carry, are
 // percent-encoded so that they neither split a line nor reach the terminal raw.
-std::string ForLine(std::string_view gbk) {
-  std::string out;
-  for (const char c : GbkToLocale(gbk)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      constexpr char kHex[] = "0123456789ABCDEF";
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    } else {
-      out += c;
-    }
-  }
-  return out;
+std::string LocaleLineWithControlsEncoded(std::string_view gbk) {
+  return PercentEncode(GbkToLocale(gbk),
+                       [](unsigned char byte) { return byte < 0x20 || byte == 0x7F; });
 }
 
 class Reporter {
@@ -85,9 +75,9 @@ class Reporter {
                 << '\n';
     } else if (outcome.failure) {
       std::cout.flush();
-      std::cerr << outcome.failure->message << ForLine(address) << '\n';
+      std::cerr << outcome.failure->message << LocaleLineWithControlsEncoded(address) << '\n';
     } else {
-      std::cout << ForLine(outcome.video) << '\n';
+      std::cout << LocaleLineWithControlsEncoded(outcome.video) << '\n';
     }
     // Results show up as they come, also through a pipe.
     std::cout.flush();

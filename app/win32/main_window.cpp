@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string>
 
+#include "app/gbk_convert_win32.h"
 #include "app/layout.h"
 #include "app/resolve_video_address.h"
-#include "app/win32/wide_text.h"
 
 namespace vq::win32 {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/gbk_convert_win32.h"
 #include "app/layout.h"
-#include "app/win32/wide_text.h"
 #include "tests/win32/test_server.h"
 
 namespace vq::win32 {
