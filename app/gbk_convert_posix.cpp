@@ -60,16 +60,45 @@ class IconvHandle {
   iconv_t cd_;
 };
 
+// How a unit that iconv rejects is written: one "?", or its bytes in %XX form.
+enum class Rejected { kQuestionMark, kPercentEncoded };
+
+void WriteRejected(std::string& out, std::size_t& written, std::string_view unit,
+                   Rejected rejected) {
+  const std::size_t size = rejected == Rejected::kQuestionMark ? 1 : 3 * unit.size();
+  while (out.size() - written < size) out.resize(out.size() * 2);
+  if (rejected == Rejected::kQuestionMark) {
+    out[written++] = '?';
+    return;
+  }
+  constexpr char kHex[] = "0123456789ABCDEF";
+  for (const char c : unit) {
+    const auto byte = static_cast<unsigned char>(c);
+    out[written++] = '%';
+    out[written++] = kHex[byte >> 4];
+    out[written++] = kHex[byte & 0x0F];
+  }
+}
+
 // Converts whole input; every unit iconv rejects (not representable, invalid or cut short)
-// becomes one "?" in the output.
-std::string Convert(std::string_view input, const char* to, const char* from,
-                    UnitLength unitLength) {
+// is written as rejected says.
+std::string Convert(std::string_view input, const char* to, const char* from, UnitLength unitLength,
+                    Rejected rejected = Rejected::kQuestionMark) {
   std::string out;
   if (input.empty()) return out;
   const IconvHandle cd(to, from);
   if (!cd.ok()) {
     // No converter for this pair: keep ASCII, mark the rest.
-    for (const char c : input) out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+    out.resize(input.size() * 3);
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+      if (static_cast<unsigned char>(input[i]) < 0x80) {
+        out[written++] = input[i];
+      } else {
+        WriteRejected(out, written, input.substr(i, 1), rejected);
+      }
+    }
+    out.resize(written);
     return out;
   }
   out.resize(input.size() * 2 + 16);
@@ -98,9 +127,9 @@ std::string Convert(std::string_view input, const char* to, const char* from,
     }
     if (flushing) break;
     // EILSEQ or EINVAL: one unit that cannot be converted, or a unit cut short at the end.
-    if (written == out.size()) out.resize(out.size() * 2);
-    out[written++] = '?';
-    rest.remove_prefix(error == EINVAL ? rest.size() : unitLength(rest));
+    const std::size_t unit = error == EINVAL ? rest.size() : unitLength(rest);
+    WriteRejected(out, written, rest.substr(0, unit), rejected);
+    rest.remove_prefix(unit);
   }
   out.resize(written);
   return out;
@@ -126,6 +155,10 @@ UnitLength LocaleUnit(const std::string& codeset) {
 }  // namespace
 
 TextValue Utf8ToGbk(std::string_view utf8) { return Convert(utf8, "GBK", "UTF-8", Utf8Unit); }
+
+TextValue Utf8ToGbkPercentEncoded(std::string_view utf8) {
+  return Convert(utf8, "GBK", "UTF-8", Utf8Unit, Rejected::kPercentEncoded);
+}
 
 std::string GbkToUtf8(std::string_view gbk) { return Convert(gbk, "UTF-8", "GBK", GbkUnit); }
 
