@@ -18,9 +18,8 @@ constexpr std::string_view kVideoSuffix = ".mp4";
 
 // The markers are ASCII and UTF-8 never hides an ASCII byte inside a character, so they are
 // sought byte by byte; the piece between them is whole characters.
-TextValue Utf8Between(std::string_view page) {
+TextValue Utf8Between(std::string_view page, std::size_t left) {
   constexpr auto npos = std::string_view::npos;
-  const std::size_t left = FindBytes(page, kPreviewLeft, 0, true);
   if (left == npos) return {};
   const std::size_t start = left + kPreviewLeft.size();
   const std::size_t right = FindBytes(page, kPreviewRight, start, true);
@@ -32,9 +31,9 @@ TextValue Utf8Between(std::string_view page) {
 
 TextValue DeriveVideoAddress(const ByteBuffer& body) {
   // Searched where it lies: a page may be as large as the body.
-  const PageText page = ReadPageText(body.view());
-  const TextValue between =
-      page.utf8 ? Utf8Between(page.text) : TextBetween(page.text, kPreviewLeft, kPreviewRight);
+  const PageText page = ReadPageText(body.view(), kPreviewLeft);
+  const TextValue between = page.utf8 ? Utf8Between(page.text, page.found)
+                                      : TextBetween(page.text, kPreviewLeft, kPreviewRight);
   return ConcatTexts({between, kVideoSuffix});
 }
 

@@ -4,7 +4,13 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) || defined(_M_X64)
+#include "text/byte_find.h"
+
+#ifdef VQ_HAVE_SIMDJSON
+#include <simdjson.h>
+
+#include <algorithm>
+#elif defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define VQ_PAGE_SSE2 1
 #endif
@@ -14,6 +20,52 @@ namespace {
 
 constexpr std::size_t kInvalid = static_cast<std::size_t>(-1);
 
+struct Scan {
+  std::size_t end;      // offset of the first zero byte, or n
+  std::size_t invalid;  // where an ill-formed byte before end lies (at or before it), or kInvalid
+  bool multiByte;
+  std::size_t found = std::string_view::npos;
+};
+
+#ifdef VQ_HAVE_SIMDJSON
+// Pieces small enough to stay in the cache between the search for a zero byte and the
+// validation, each ending before a character start.
+constexpr std::size_t kPiece = 64 << 10;
+
+bool HasHighByte(const unsigned char* d, std::size_t n) {
+  return std::any_of(d, d + n, [](unsigned char byte) { return byte >= 0x80; });
+}
+
+Scan ScanPage(const unsigned char* d, std::size_t n, std::string_view sought) {
+  Scan scan{n, kInvalid, false};
+  const void* zeroByte = nullptr;
+  const std::string_view all(reinterpret_cast<const char*>(d), n);
+  for (std::size_t p = 0; p < scan.end;) {
+    std::size_t end = std::min(scan.end, p + kPiece);
+    if (zeroByte == nullptr && (zeroByte = std::memchr(d + p, 0, end - p)) != nullptr) {
+      scan.end = end = static_cast<std::size_t>(static_cast<const unsigned char*>(zeroByte) - d);
+    }
+    // Never inside a well-formed character, which has at most three continuation bytes.
+    for (int back = 0; back < 3 && end < scan.end && end > p + 1 && (d[end] & 0xC0) == 0x80;
+         ++back) {
+      --end;
+    }
+    const auto* piece = reinterpret_cast<const char*>(d + p);
+    if (!simdjson::validate_utf8(piece, end - p)) {
+      scan.invalid = p;  // somewhere in this piece
+      return scan;
+    }
+    if (!scan.multiByte) scan.multiByte = HasHighByte(d + p, end - p);
+    if (scan.found == std::string_view::npos && !sought.empty()) {
+      // Also an occurrence that began in the piece before.
+      const std::size_t from = p >= sought.size() - 1 ? p - (sought.size() - 1) : 0;
+      scan.found = FindBytes(all.substr(0, end), sought, from, true);
+    }
+    p = end;
+  }
+  return scan;
+}
+#else
 // Length of the well-formed UTF-8 sequence at d[p] (p < n; d[p] >= 0x80), or 0: no overlong
 // forms, no surrogates, nothing above U+10FFFF, nothing cut short.
 std::size_t SequenceLength(const unsigned char* d, std::size_t p, std::size_t n) {
@@ -40,12 +92,6 @@ std::size_t SequenceLength(const unsigned char* d, std::size_t p, std::size_t n)
   }
   return length;
 }
-
-struct Scan {
-  std::size_t end;      // offset of the first zero byte, or n
-  std::size_t invalid;  // offset of the first ill-formed byte before end, or kInvalid
-  bool multiByte;
-};
 
 // From p (a character start) one character at a time until the first zero byte, an ill-formed
 // byte or the end, which each finish the scan (true), or until a character starts at or after
@@ -86,7 +132,7 @@ bool HasRareLead(__m128i block) {
 }
 #endif
 
-Scan ScanPage(const unsigned char* d, std::size_t n) {
+Scan ScanUtf8(const unsigned char* d, std::size_t n) {
   Scan scan{n, kInvalid, false};
   std::size_t p = 0;
 #ifdef VQ_PAGE_SSE2
@@ -131,11 +177,22 @@ Scan ScanPage(const unsigned char* d, std::size_t n) {
   return scan;
 }
 
+Scan ScanPage(const unsigned char* d, std::size_t n, std::string_view sought) {
+  Scan scan = ScanUtf8(d, n);
+  if (scan.invalid == kInvalid && !sought.empty()) {
+    scan.found =
+        FindBytes(std::string_view(reinterpret_cast<const char*>(d), scan.end), sought, 0, true);
+  }
+  return scan;
+}
+
+#endif
+
 }  // namespace
 
-PageText ReadPageText(std::string_view body) {
+PageText ReadPageText(std::string_view body, std::string_view sought) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
-  Scan scan = ScanPage(bytes, body.size());
+  Scan scan = ScanPage(bytes, body.size(), sought);
   if (scan.invalid != kInvalid) {
     // Not UTF-8: the text still runs to the first zero byte.
     const void* zeroByte = std::memchr(bytes + scan.invalid, 0, body.size() - scan.invalid);
@@ -143,7 +200,8 @@ PageText ReadPageText(std::string_view body) {
                    ? static_cast<std::size_t>(static_cast<const unsigned char*>(zeroByte) - bytes)
                    : body.size();
   }
-  return {body.substr(0, scan.end), scan.invalid == kInvalid && scan.multiByte};
+  const bool utf8 = scan.invalid == kInvalid && scan.multiByte;
+  return {body.substr(0, scan.end), utf8, utf8 ? scan.found : std::string_view::npos};
 }
 
 }  // namespace vq
