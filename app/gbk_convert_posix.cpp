@@ -9,6 +9,7 @@
 #include "app/gbk_convert.h"
 #include "app/gbk_unit.h"
 #include "app/utf8_unit.h"
+#include "web/percent_encode.h"
 
 namespace vq {
 namespace {
@@ -36,14 +37,37 @@ class IconvHandle {
   iconv_t cd_;
 };
 
+// How a unit that iconv rejects is written: one "?", or its bytes in %XX form.
+enum class Rejected { kQuestionMark, kPercentEncoded };
+
+void WriteRejected(std::string& out, std::size_t& written, std::string_view unit,
+                   Rejected rejected) {
+  const std::string mark = rejected == Rejected::kQuestionMark
+                               ? std::string("?")
+                               : PercentEncode(unit, [](unsigned char) { return true; });
+  while (out.size() - written < mark.size()) out.resize(out.size() * 2 + mark.size());
+  out.replace(written, mark.size(), mark);
+  written += mark.size();
+}
+
 // Converts whole input; every unit iconv rejects (not representable, invalid or cut short)
-// becomes one "?" in the output.
-std::string Convert(const IconvHandle& cd, std::string_view input, UnitLength unitLength) {
+// is written as rejected says.
+std::string Convert(const IconvHandle& cd, std::string_view input, UnitLength unitLength,
+                    Rejected rejected = Rejected::kQuestionMark) {
   std::string out;
   if (input.empty()) return out;
   if (!cd.ok()) {
     // No converter for this pair: keep ASCII, mark the rest.
-    for (const char c : input) out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+    out.resize(input.size() * 3);
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+      if (static_cast<unsigned char>(input[i]) < 0x80) {
+        out[written++] = input[i];
+      } else {
+        WriteRejected(out, written, input.substr(i, 1), rejected);
+      }
+    }
+    out.resize(written);
     return out;
   }
   out.resize(input.size() * 2 + 16);
@@ -72,9 +96,9 @@ std::string Convert(const IconvHandle& cd, std::string_view input, UnitLength un
     }
     if (flushing) break;
     // EILSEQ or EINVAL: one unit that cannot be converted, or a unit cut short at the end.
-    if (written == out.size()) out.resize(out.size() * 2);
-    out[written++] = '?';
-    rest.remove_prefix(error == EINVAL ? rest.size() : unitLength(rest));
+    const std::size_t unit = error == EINVAL ? rest.size() : unitLength(rest);
+    WriteRejected(out, written, rest.substr(0, unit), rejected);
+    rest.remove_prefix(unit);
   }
   out.resize(written);
   return out;
@@ -118,6 +142,12 @@ UnitLength LocaleUnit(const std::string& codeset) {
 }  // namespace
 
 TextValue Utf8ToGbk(std::string_view utf8) { return FromUtf8(utf8, "GBK"); }
+
+TextValue Utf8ToGbkPercentEncoded(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const IconvHandle cd("GBK", "UTF-8");
+  return Convert(cd, utf8, Utf8UnitLength, Rejected::kPercentEncoded);
+}
 
 std::string GbkToUtf8(std::string_view gbk) { return Convert(gbk, "UTF-8", "GBK", GbkUnit); }
 

@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "app/gbk_convert.h"
 #include "app/gbk_unit.h"
 #include "app/utf8_unit.h"
+#include "web/percent_encode.h"
 
 namespace vq {
 namespace {
@@ -77,6 +79,20 @@ std::string FromWide(UINT codePage, std::wstring_view source) {
   return out;
 }
 
+bool EveryByte(unsigned char) { return true; }
+
+// One character (one or two UTF-16 units) in GBK; false when the code page lacks it.
+bool CharacterToGbk(std::wstring_view character, std::string& out) {
+  if (character.size() != 1 || (character[0] >= 0xD800 && character[0] <= 0xDFFF)) return false;
+  char bytes[8];
+  BOOL usedDefault = FALSE;
+  const int size = WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, character.data(), 1, bytes,
+                                       sizeof bytes, "?", &usedDefault);
+  if (size <= 0 || usedDefault) return false;
+  out.append(bytes, static_cast<std::size_t>(size));
+  return true;
+}
+
 }  // namespace
 
 std::wstring GbkToWide(std::string_view gbk) {
@@ -104,6 +120,41 @@ std::string WideToUtf8(std::wstring_view wide) { return FromWide(CP_UTF8, wide);
 TextValue Utf8ToGbk(std::string_view utf8) { return WideToGbk(Utf8ToWide(utf8)); }
 
 std::string GbkToUtf8(std::string_view gbk) { return WideToUtf8(GbkToWide(gbk)); }
+
+TextValue Utf8ToGbkPercentEncoded(std::string_view utf8) {
+  std::string out;
+  std::wstring wide;
+  // Most addresses convert whole; only one that holds a character GBK lacks is taken apart.
+  if (DecodeStrict(CP_UTF8, utf8, wide)) {
+    const bool basicPlane = std::all_of(
+        wide.begin(), wide.end(), [](wchar_t unit) { return unit < 0xD800 || unit > 0xDFFF; });
+    BOOL usedDefault = FALSE;
+    const int size = static_cast<int>(wide.size());
+    const int bytes = basicPlane ? WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                                       size, nullptr, 0, "?", &usedDefault)
+                                 : 0;
+    if (basicPlane && !usedDefault && (bytes > 0 || wide.empty())) {
+      out.resize(static_cast<std::size_t>(bytes));
+      if (bytes > 0) {
+        WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, wide.data(), size, out.data(), bytes, "?",
+                            nullptr);
+      }
+      return out;
+    }
+  }
+  // One unit at a time: valid UTF-8 units are whole characters, an invalid byte a unit of one.
+  while (!utf8.empty()) {
+    const std::size_t length = detail::Utf8UnitLength(utf8);
+    const std::string_view unit = utf8.substr(0, length);
+    if (static_cast<unsigned char>(unit[0]) < 0x80) {
+      out += unit[0];
+    } else if (!DecodeStrict(CP_UTF8, unit, wide) || !CharacterToGbk(wide, out)) {
+      out += PercentEncode(unit, EveryByte);
+    }
+    utf8.remove_prefix(length);
+  }
+  return out;
+}
 
 // The command line reaches the program as UTF-16 and is handed on as UTF-8 (see wmain), and
 // the program writes UTF-8 to its console, so UTF-8 is this platform's multibyte side.

@@ -3,8 +3,10 @@
 // those operations: the oracles of the targets whose routines use them.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "tests/reference/page_reference.h"
 #include "tests/reference/text_reference.h"
 
 namespace vq::fuzz {
@@ -25,6 +27,18 @@ inline TextValue ReferenceTextBetween(std::string_view text, std::string_view le
   // "found" at byte 1, before s).
   if (q == -1 || q - s < 1) return {};
   return TextValue(text.substr(static_cast<std::size_t>(s - 1), static_cast<std::size_t>(q - s)));
+}
+
+// The text between the markers of a UTF-8 page, found byte by byte with A-Z folded, still in
+// UTF-8; empty when either marker is missing.
+inline std::string ReferenceBytesBetween(std::string_view text, std::string_view left,
+                                         std::string_view right) {
+  const std::size_t p = reference::FindBytes(text, left, 0, true);
+  if (p == std::string_view::npos) return {};
+  const std::size_t s = p + left.size();
+  const std::size_t q = reference::FindBytes(text, right, s, true);
+  if (q == std::string_view::npos) return {};
+  return std::string(text.substr(s, q - s));
 }
 
 // The text after the first ":" of the line, trimmed; empty without a ":".

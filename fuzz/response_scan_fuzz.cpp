@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "app/derive_video_address.h"
+#include "app/gbk_convert.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/reference_routines.h"
 #include "tests/reference/cookie_reference.h"
@@ -97,6 +98,42 @@ vq::TextValue SetCookieItem(const vq::TextValue& line) {
   return ref::TrimSpaces(vq::fuzz::ReferenceTextBetween(line, kMarker, ";"));
 }
 
+// A UTF-8 text (valid) in GBK, one character at a time; a character that comes back as "?"
+// is one GBK lacks and is written as its bytes in %XX form.
+vq::TextValue ReferencePercentEncodedGbk(std::string_view utf8) {
+  vq::TextValue out;
+  for (std::size_t p = 0; p < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[p]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::string_view character = utf8.substr(p, length);
+    const vq::TextValue gbk = vq::Utf8ToGbk(character);
+    if (gbk == "?" && character != "?") {
+      for (const char c : character) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        out += '%';
+        out += kHex[static_cast<unsigned char>(c) >> 4];
+        out += kHex[static_cast<unsigned char>(c) & 0x0F];
+      }
+    } else {
+      out += gbk;
+    }
+    p += length;
+  }
+  return out;
+}
+
+// The video address: a UTF-8 page searched byte by byte, any other stepped as GBK units.
+vq::TextValue ReferenceVideoAddress(std::string_view body) {
+  constexpr std::string_view kLeft = "class=\"video-preview\" src=\"";
+  constexpr std::string_view kRight = ".jpg";
+  const ref::PageText page = ref::ReadPageText(body);
+  if (page.utf8) {
+    return ReferencePercentEncodedGbk(vq::fuzz::ReferenceBytesBetween(page.text, kLeft, kRight)) +
+           ".mp4";
+  }
+  return vq::fuzz::ReferenceTextBetween(page.text, kLeft, kRight) + ".mp4";
+}
+
 struct Expected {
   vq::TextValue responseHeaders;
   vq::TextValue responseCookies;
@@ -145,10 +182,7 @@ void RunOnce(std::string_view headerBlock, std::string_view body, bool deliverHe
   if (want.redirectTarget.empty()) want.redirectTarget = want.responseHeaders;
   CheckEqual("RedirectTarget", redirectTarget, want.redirectTarget);
 
-  const std::string_view page = body.substr(0, body.find('\0'));
-  CheckEqual(
-      "DeriveVideoAddress", vq::DeriveVideoAddress(result),
-      vq::fuzz::ReferenceTextBetween(page, "class=\"video-preview\" src=\"", ".jpg") + ".mp4");
+  CheckEqual("DeriveVideoAddress", vq::DeriveVideoAddress(result), ReferenceVideoAddress(body));
 }
 
 }  // namespace

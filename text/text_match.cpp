@@ -1,6 +1,7 @@
 #include <bit>
 #include <cstring>
 
+#include "text/byte_find.h"
 #include "text/text_units.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -155,3 +156,16 @@ std::size_t FindUnitMatch(std::string_view text, std::string_view sought, std::s
 }
 
 }  // namespace vq::detail
+
+namespace vq {
+
+std::size_t FindBytes(std::string_view text, std::string_view sought, std::size_t from,
+                      bool ignoreCase) {
+  if (from > text.size() || text.size() - from < sought.size()) return std::string_view::npos;
+  if (sought.empty()) return from;
+  const std::size_t p = detail::NextMatch(reinterpret_cast<const unsigned char*>(text.data()), from,
+                                          text.size(), detail::MakePattern(sought, ignoreCase));
+  return p == detail::kNotFound ? std::string_view::npos : p;
+}
+
+}  // namespace vq

@@ -111,5 +111,20 @@ TEST(GbkConvertTest, EveryDoubleByteUnitRoundTripsOrBecomesOneQuestionMark) {
   EXPECT_GT(converted, 20000);
 }
 
+TEST(GbkConvertTest, PercentEncodedFormWritesWhatGbkLacksAsUtf8Bytes) {
+  const Case cases[] = {
+      {"", ""},
+      {"https://h/a?b=%20", "https://h/a?b=%20"},
+      {"视频", "\xCA\xD3\xC6\xB5"},
+      {"a한b", "a%ED%95%9Cb"},
+      {"视\xF0\x9F\x98\x80频", "\xCA\xD3%F0%9F%98%80\xC6\xB5"},  // outside the basic plane
+      {"\xFF", "%FF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(Utf8ToGbkPercentEncoded(c.utf8), c.gbk);
+  }
+}
+
 }  // namespace
 }  // namespace vq
