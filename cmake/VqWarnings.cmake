@@ -1,6 +1,14 @@
-# Warnings are errors for our own code; third-party headers come in as system includes.
+# Warnings are errors for our own code only: our targets link vq_warnings, while third-party
+# sources built here (GoogleTest for the cross build) keep their own flags.
+add_library(vq_warnings INTERFACE)
 if(MSVC)
-  add_compile_options(/W4 /WX /utf-8 /permissive-)
+  target_compile_options(vq_warnings INTERFACE /W4 /WX /utf-8 /permissive-)
 else()
-  add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror)
+  target_compile_options(vq_warnings INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror)
+endif()
+if(MINGW)
+  # GCC 12 reports false overlaps inside libstdc++'s string code at -O2 and above (GCC bug
+  # 105329); the warning says nothing about our code here.
+  target_compile_options(vq_warnings INTERFACE -Wno-restrict)
 endif()
