@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tests/web/web_page_access_call.h"
+#include "tests/win32/end_browser_session.h"
 #include "tests/win32/test_server.h"
-#include "tests/win32/wininet_client.h"
 #include "web/web_page_access.h"
 
 namespace vq {
