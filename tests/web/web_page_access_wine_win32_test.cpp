@@ -16,9 +16,8 @@
 namespace vq {
 namespace {
 
-using recording::Call;
-using recording::Params;
-using recording::WithOutputs;
+// The call with its by-reference parameters, and the bodies both platforms send.
+using namespace recording;
 using ::testing::StartsWith;
 
 const std::string kFormType = "Content-Type: application/x-www-form-urlencoded";
@@ -105,27 +104,9 @@ TEST_F(WebPageAccessWine, OutputsOfAPlainResponse) {
 }
 
 TEST_F(WebPageAccessWine, RequestBodies) {
-  const std::string bytes("\0\x01\xff\r\n", 5);
-  struct Case {
-    const char* name;
-    std::int32_t method;
-    std::optional<TextValue> postText;
-    std::optional<ByteBuffer> postBytes;
-    const char* verb;
-    std::string body;
-  };
-  const Case cases[] = {
-      {"text", 1, TextValue("a=1&b=\xd6\xd0"), std::nullopt, "POST", "a=1&b=\xd6\xd0"},
-      {"bytes", 1, TextValue("ignored"), ByteBuffer(bytes), "POST", bytes},
-      {"zero bytes", 1, std::nullopt, std::nullopt, "POST", ""},
-      {"GET with a body", 2, TextValue("q=1"), std::nullopt, "GET", "q=1"},
-  };
-  for (const Case& c : cases) {
+  for (const BodyCase& c : WireBodyCases()) {
     SCOPED_TRACE(c.name);
-    Params p = WithOutputs();
-    p.method = c.method;
-    p.postText = c.postText;
-    if (c.postBytes) p.postBytes = c.postBytes;
+    Params p = SendingBody(c, WithOutputs());
     const Echoed request(Call(Plain("/echo"), p).view());
     EXPECT_EQ(request.requestLine, std::string(c.verb) + " /echo HTTP/1.1");
     EXPECT_EQ(request.body, c.body);

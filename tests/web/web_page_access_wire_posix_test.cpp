@@ -17,9 +17,8 @@
 namespace vq {
 namespace {
 
-using recording::Call;
-using recording::Params;
-using recording::WithOutputs;
+// The call with its by-reference parameters, and the bodies both platforms send.
+using namespace recording;
 using test::Connection;
 using test::LoopbackServer;
 using test::Request;
@@ -111,29 +110,11 @@ TEST_F(WebPageAccessWire, OutputsOfAPlainResponse) {
 }
 
 TEST_F(WebPageAccessWire, RequestBodies) {
-  const std::string bytes("\0\x01\xff\r\n", 5);
-  struct Case {
-    const char* name;
-    std::int32_t method;
-    std::optional<TextValue> postText;
-    std::optional<ByteBuffer> postBytes;
-    const char* verb;
-    std::string body;
-  };
-  const Case cases[] = {
-      {"text", 1, TextValue("a=1&b=\xd6\xd0"), std::nullopt, "POST", "a=1&b=\xd6\xd0"},
-      {"bytes", 1, TextValue("ignored"), ByteBuffer(bytes), "POST", bytes},
-      {"zero bytes", 1, std::nullopt, std::nullopt, "POST", ""},
-      {"GET with a body", 2, TextValue("q=1"), std::nullopt, "GET", "q=1"},
-  };
   auto server = StandardServer();
-  for (const Case& c : cases) {
+  for (const BodyCase& c : WireBodyCases()) {
     SCOPED_TRACE(c.name);
     server->ClearRecording();
-    Params p = WithOutputs();
-    p.method = c.method;
-    p.postText = c.postText;
-    if (c.postBytes) p.postBytes = c.postBytes;
+    Params p = SendingBody(c, WithOutputs());
     const ByteBuffer echoed = Call(server->Url("/echo"), p);
     ASSERT_EQ(server->RequestCount(), 1u);
     const Request request = server->Requests()[0];

@@ -275,9 +275,11 @@ inline std::vector<WireCase> WireCases(const Servers& s) {
         {proxied(to("/echo"), "http="), Echoed(get(agent + "\r\n"))}},
        "Wine sends a request for 127.0.0.1 through the proxy when the bypass list is empty; as "
        "documented, the layer never proxies localhost, 127.0.0.1 or [::1]"},
+      // By address: Wine would reuse an idle direct connection to localhost, proxy or not, and
+      // it refuses the certificate for 127.0.0.1 (below), so it keeps no such connection.
       {"ProxyListIsForPlainHttpOnly",
-       {{proxied(toTls("/echo"), proxyList),
-         Echoed("GET /echo HTTP/1.1\r\n" + tlsHost + agent + "\r\n"),
+       {{with(proxied(toTls("/echo"), proxyList), [](Call& c) { c.host = "127.0.0.1"; }),
+         Echoed("GET /echo HTTP/1.1\r\nHost: 127.0.0.1:" + tlsPort + "\r\n" + agent + "\r\n"),
          WithStatus(404, "not found\n")}},
        "Wine tunnels https through the \"http=\" proxy (the plain test server answers the "
        "CONNECT with its 404); the list names a proxy for http only, so the layer goes direct"},
