@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/web/web_page_access_call.h"
+#include "tests/web/web_page_access_outputs.h"
 #include "tests/win32/end_browser_session.h"
 #include "tests/win32/test_server.h"
 #include "web/web_page_access.h"
@@ -90,17 +91,7 @@ TEST_F(WebPageAccessWine, ResolveCallRequestOnTheWire) {
 }
 
 TEST_F(WebPageAccessWine, OutputsOfAPlainResponse) {
-  Params p = WithOutputs();
-  const ByteBuffer body = Call(Plain("/v/clip.mp4"), p);
-  EXPECT_EQ(body.view(), "clip-mp4\n");
-  EXPECT_THAT(*p.responseHeaders, StartsWith("HTTP/1.1 200 OK\r\n"));
-  EXPECT_TRUE(
-      p.responseHeaders->ends_with("\r\nContent-Type: video/mp4\r\nContent-Length: 9\r\n\r\n"))
-      << *p.responseHeaders;
-  EXPECT_EQ(p.redirectTarget, p.responseHeaders);  // no Location line: the whole block
-  EXPECT_EQ(p.responseCookies, "");
-  EXPECT_EQ(p.headers, "Referer: " + Plain("/v/clip.mp4") +
-                           "\r\nAccept: */*\r\nAccept-Language: zh-cn\r\n" + kFormType);
+  ExpectPlainResponseOutputs(Plain("/v/clip.mp4"));
 }
 
 TEST_F(WebPageAccessWine, RequestBodies) {
@@ -232,14 +223,7 @@ TEST_F(WebPageAccessWine, Proxy) {
 }
 
 TEST_F(WebPageAccessWine, HeaderBlockOverFiveThousandBytesComesBackWhole) {
-  Params p = WithOutputs();
-  EXPECT_EQ(Call(Plain("/bigheaders?n=9000"), p).view(), "bigheaders\n");
-  EXPECT_GT(p.responseHeaders->size(), 9000u);
-  EXPECT_THAT(*p.responseHeaders, StartsWith("HTTP/1.1 200 OK\r\n"));
-  EXPECT_TRUE(p.responseHeaders->ends_with("\r\n\r\n"));
-  EXPECT_NE(p.responseHeaders->find("\r\nX-Filler-40: "), std::string::npos);
-  EXPECT_EQ(p.responseCookies, "big=1");
-  EXPECT_EQ(p.redirectTarget, p.responseHeaders);
+  ExpectBigHeaderBlockOutputs(Plain("/bigheaders?n=9000"));
 }
 
 TEST_F(WebPageAccessWine, NoServerToTalkTo) {

@@ -11,6 +11,7 @@
 #include "tests/support/loopback_server.h"
 #include "tests/support/standard_routes.h"
 #include "tests/web/web_page_access_call.h"
+#include "tests/web/web_page_access_outputs.h"
 #include "web/curl/curl_layer.h"
 #include "web/web_page_access.h"
 
@@ -98,15 +99,7 @@ TEST_F(WebPageAccessWire, ResolveCallRequestOnTheWire) {
 
 TEST_F(WebPageAccessWire, OutputsOfAPlainResponse) {
   auto server = StandardServer();
-  Params p = WithOutputs();
-  const ByteBuffer body = Call(server->Url("/v/clip.mp4"), p);
-  EXPECT_EQ(body.view(), "clip-mp4\n");
-  EXPECT_THAT(*p.responseHeaders, StartsWith("HTTP/1.1 200 OK\r\n"));
-  EXPECT_TRUE(
-      p.responseHeaders->ends_with("\r\nContent-Type: video/mp4\r\nContent-Length: 9\r\n\r\n"))
-      << *p.responseHeaders;
-  EXPECT_EQ(p.redirectTarget, p.responseHeaders);  // no Location line: the whole block
-  EXPECT_EQ(p.responseCookies, "");
+  ExpectPlainResponseOutputs(server->Url("/v/clip.mp4"));
 }
 
 TEST_F(WebPageAccessWire, RequestBodies) {
@@ -303,14 +296,7 @@ TEST_F(WebPageAccessWire, ProxyForPlainHttpOnly) {
 
 TEST_F(WebPageAccessWire, HeaderBlockOverFiveThousandBytesComesBackWhole) {
   auto server = StandardServer();
-  Params p = WithOutputs();
-  EXPECT_EQ(Call(server->Url("/bigheaders?n=9000"), p).view(), "bigheaders\n");
-  EXPECT_GT(p.responseHeaders->size(), 9000u);
-  EXPECT_THAT(*p.responseHeaders, StartsWith("HTTP/1.1 200 OK\r\n"));
-  EXPECT_TRUE(p.responseHeaders->ends_with("\r\n\r\n"));
-  EXPECT_NE(p.responseHeaders->find("\r\nX-Filler-40: "), std::string::npos);
-  EXPECT_EQ(p.responseCookies, "big=1");
-  EXPECT_EQ(p.redirectTarget, p.responseHeaders);
+  ExpectBigHeaderBlockOutputs(server->Url("/bigheaders?n=9000"));
 }
 
 TEST_F(WebPageAccessWire, NoServerToTalkTo) {
