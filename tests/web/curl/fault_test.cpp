@@ -13,10 +13,6 @@ namespace vq::curl_test {
 namespace {
 
 using namespace std::chrono_literals;
-using test::Connection;
-using test::LoopbackServer;
-using test::RawResponse;
-using test::Tls;
 
 void ExpectSendFailed(const Result& result, DWORD error) {
   EXPECT_TRUE(result.opened);

@@ -12,10 +12,6 @@
 namespace vq::curl_test {
 namespace {
 
-using test::LoopbackServer;
-using test::RawResponse;
-using test::RedirectResponse;
-
 class Proxy : public ::testing::Test {
  protected:
   Proxy() {

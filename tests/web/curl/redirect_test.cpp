@@ -10,12 +10,6 @@
 namespace vq::curl_test {
 namespace {
 
-using test::Connection;
-using test::LoopbackServer;
-using test::RawResponse;
-using test::RedirectResponse;
-using test::Request;
-
 class Redirects : public ::testing::Test {
  protected:
   Redirects() { server_.Route("/final", RawResponse(200, {}, "final")); }

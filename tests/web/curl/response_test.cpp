@@ -10,11 +10,6 @@
 namespace vq::curl_test {
 namespace {
 
-using test::Connection;
-using test::LoopbackServer;
-using test::RawResponse;
-using test::Request;
-
 // A request handle after a send to the given raw response.
 class SentRequest {
  public:

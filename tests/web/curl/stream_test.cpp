@@ -13,8 +13,6 @@ namespace vq::curl_test {
 namespace {
 
 using namespace std::chrono_literals;
-using test::Connection;
-using test::LoopbackServer;
 
 constexpr std::size_t kBodySize = std::size_t{96} << 20;
 constexpr std::size_t kPiece = 64 * 1024;

@@ -9,10 +9,6 @@
 namespace vq::curl_test {
 namespace {
 
-using test::LoopbackServer;
-using test::RawResponse;
-using test::Tls;
-
 TEST(Tls, TrustedCertificateForAddressAndName) {
   ScopedHooks hooks;
   LoopbackServer server(Tls::kTrusted);
