@@ -28,10 +28,10 @@ class IconvHandle {
   IconvHandle(const IconvHandle&) = delete;
   IconvHandle& operator=(const IconvHandle&) = delete;
   ~IconvHandle() {
-    if (ok()) iconv_close(cd_);
+    if (Ok()) iconv_close(cd_);
   }
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-  iconv_t get() const { return cd_; }
+  bool Ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t Get() const { return cd_; }
 
  private:
   iconv_t cd_;
@@ -56,7 +56,7 @@ std::string Convert(const IconvHandle& cd, std::string_view input, UnitLength un
                     Rejected rejected = Rejected::kQuestionMark) {
   std::string out;
   if (input.empty()) return out;
-  if (!cd.ok()) {
+  if (!cd.Ok()) {
     // No converter for this pair: keep ASCII, mark the rest.
     out.resize(input.size() * 3);
     std::size_t written = 0;
@@ -81,8 +81,8 @@ std::string Convert(const IconvHandle& cd, std::string_view input, UnitLength un
     std::size_t outLeft = out.size() - written;
     // With the input used up, one more call writes out any pending shift state.
     const bool flushing = rest.empty();
-    const std::size_t result = flushing ? iconv(cd.get(), nullptr, nullptr, &outPtr, &outLeft)
-                                        : iconv(cd.get(), &inPtr, &inLeft, &outPtr, &outLeft);
+    const std::size_t result = flushing ? iconv(cd.Get(), nullptr, nullptr, &outPtr, &outLeft)
+                                        : iconv(cd.Get(), &inPtr, &inLeft, &outPtr, &outLeft);
     const int error = errno;
     written = static_cast<std::size_t>(outPtr - out.data());
     rest.remove_prefix(rest.size() - inLeft);

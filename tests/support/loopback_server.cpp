@@ -399,12 +399,12 @@ std::optional<Request> Connection::ReadRequest(std::chrono::milliseconds timeout
     for (;;) {
       std::size_t eol = nextLine(pos);
       if (eol == std::string::npos) return std::nullopt;
-      std::string_view size_text(pending_.data() + pos, eol - pos);
-      size_text = Trim(size_text.substr(0, size_text.find(';')));
-      if (size_text.empty() || size_text.size() > 15) return std::nullopt;
+      std::string_view sizeText(pending_.data() + pos, eol - pos);
+      sizeText = Trim(sizeText.substr(0, sizeText.find(';')));
+      if (sizeText.empty() || sizeText.size() > 15) return std::nullopt;
       std::size_t size = 0;
-      const char* digitsEnd = size_text.data() + size_text.size();
-      const auto [digitsStop, error] = std::from_chars(size_text.data(), digitsEnd, size, 16);
+      const char* digitsEnd = sizeText.data() + sizeText.size();
+      const auto [digitsStop, error] = std::from_chars(sizeText.data(), digitsEnd, size, 16);
       if (error != std::errc() || digitsStop != digitsEnd) return std::nullopt;
       pos = eol + 2;
       if (size == 0) {

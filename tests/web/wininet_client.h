@@ -34,7 +34,7 @@ class Handle {
 
 struct Call {
   std::string agent = "vq-agent";
-  DWORD access_type = INTERNET_OPEN_TYPE_DIRECT;
+  DWORD accessType = INTERNET_OPEN_TYPE_DIRECT;
   std::string proxy;  // used with INTERNET_OPEN_TYPE_PROXY, with an empty bypass list
   std::string host = "127.0.0.1";
   INTERNET_PORT port = 0;
@@ -48,17 +48,17 @@ struct Call {
 struct Result {
   bool opened = false;
   bool sent = false;
-  DWORD send_error = 0;
+  DWORD sendError = 0;
   std::string body;
-  bool read_failed = false;
-  DWORD read_error = 0;
-  std::optional<std::string> raw_headers;  // the queried block, without its zero byte
+  bool readFailed = false;
+  DWORD readError = 0;
+  std::optional<std::string> rawHeaders;  // the queried block, without its zero byte
 
   // The status code of the queried block; 0 without one.
   int Status() const {
     int status = 0;
-    if (raw_headers && raw_headers->size() >= 12) {
-      std::from_chars(raw_headers->data() + 9, raw_headers->data() + 12, status);
+    if (rawHeaders && rawHeaders->size() >= 12) {
+      std::from_chars(rawHeaders->data() + 9, rawHeaders->data() + 12, status);
     }
     return status;
   }
@@ -68,9 +68,9 @@ inline Result Fetch(const WinInetEntries& wininet, const Call& call) {
   // Bound before any call, so that binding it cannot touch the code it is to report.
   WinInetLastError();
   Result result;
-  const bool proxied = call.access_type == INTERNET_OPEN_TYPE_PROXY;
+  const bool proxied = call.accessType == INTERNET_OPEN_TYPE_PROXY;
   Handle session(
-      wininet.InternetOpenA(call.agent.c_str(), call.access_type,
+      wininet.InternetOpenA(call.agent.c_str(), call.accessType,
                             proxied ? call.proxy.c_str() : nullptr, proxied ? "" : nullptr, 0),
       wininet);
   if (!session) return result;
@@ -87,13 +87,13 @@ inline Result Fetch(const WinInetEntries& wininet, const Call& call) {
   result.sent = wininet.HttpSendRequestA(
                     request.get(), call.headers.c_str(), static_cast<DWORD>(call.headers.size()),
                     call.body ? body.data() : nullptr, static_cast<DWORD>(body.size())) != 0;
-  if (!result.sent) result.send_error = WinInetLastError();
+  if (!result.sent) result.sendError = WinInetLastError();
   while (true) {
     char buffer[1024] = {};
     DWORD count = 0;
     if (!wininet.InternetReadFile(request.get(), buffer, sizeof buffer, &count)) {
-      result.read_failed = true;
-      result.read_error = WinInetLastError();
+      result.readFailed = true;
+      result.readError = WinInetLastError();
     }
     if (count == 0) break;
     result.body.append(buffer, count);
@@ -105,7 +105,7 @@ inline Result Fetch(const WinInetEntries& wininet, const Call& call) {
     if (wininet.HttpQueryInfoA(request.get(), HTTP_QUERY_RAW_HEADERS_CRLF, block.data(), &length,
                                nullptr)) {
       block.resize(length);
-      result.raw_headers = block;
+      result.rawHeaders = block;
     }
   }
   return result;

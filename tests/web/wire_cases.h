@@ -112,7 +112,7 @@ inline std::vector<WireCase> WireCases(const Servers& s) {
     });
   };
   const auto proxied = [&](Call call, std::string list) {
-    call.access_type = INTERNET_OPEN_TYPE_PROXY;
+    call.accessType = INTERNET_OPEN_TYPE_PROXY;
     call.proxy = std::move(list);
     return call;
   };
@@ -333,16 +333,16 @@ inline std::vector<WireCase> WireCases(const Servers& s) {
 }
 
 inline void ExpectOutcome(const Result& result, const Outcome& expected) {
-  EXPECT_EQ(result.sent, expected.sent) << "error " << result.send_error;
+  EXPECT_EQ(result.sent, expected.sent) << "error " << result.sendError;
   if (!expected.sent) {
     EXPECT_TRUE(result.opened) << "nothing is resolved before the send";
-    EXPECT_EQ(result.send_error, expected.error);
+    EXPECT_EQ(result.sendError, expected.error);
     EXPECT_EQ(result.body, "");
-    EXPECT_EQ(result.raw_headers, expected.unsentHeaders);
+    EXPECT_EQ(result.rawHeaders, expected.unsentHeaders);
     return;
   }
   EXPECT_EQ(result.Status(), expected.status)
-      << (result.raw_headers ? *result.raw_headers : "no headers");
+      << (result.rawHeaders ? *result.rawHeaders : "no headers");
   if (expected.body) {
     EXPECT_EQ(result.body, *expected.body);
   }
@@ -356,9 +356,9 @@ inline void ExpectOutcome(const Result& result, const Outcome& expected) {
     EXPECT_EQ(result.body.find(part), std::string::npos) << part << " in " << result.body;
   }
   if (expected.headerLine) {
-    ASSERT_TRUE(result.raw_headers);
-    EXPECT_NE(result.raw_headers->find("\r\n" + *expected.headerLine + "\r\n"), std::string::npos)
-        << *result.raw_headers;
+    ASSERT_TRUE(result.rawHeaders);
+    EXPECT_NE(result.rawHeaders->find("\r\n" + *expected.headerLine + "\r\n"), std::string::npos)
+        << *result.rawHeaders;
   }
 }
 
@@ -388,9 +388,9 @@ inline void ExpectRawHeaderBlock(const WinInetEntries& wininet, INTERNET_PORT po
   created.port = port;
   created.object = "/status?code=201";
   const Result result = Fetch(wininet, created);
-  ASSERT_TRUE(result.raw_headers);
-  EXPECT_EQ(result.raw_headers->substr(0, 22), "HTTP/1.1 201 Created\r\n");
-  EXPECT_TRUE(result.raw_headers->ends_with("\r\n\r\n")) << *result.raw_headers;
+  ASSERT_TRUE(result.rawHeaders);
+  EXPECT_EQ(result.rawHeaders->substr(0, 22), "HTTP/1.1 201 Created\r\n");
+  EXPECT_TRUE(result.rawHeaders->ends_with("\r\n\r\n")) << *result.rawHeaders;
 
   Handle session(wininet.InternetOpenA("vq-agent", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0),
                  wininet);

@@ -52,8 +52,8 @@ inline Result Fetch(const Call& call) { return wire_test::Fetch(PlatformWinInetE
 // Trusts the test CA and keeps the given timeouts for the lifetime of this object.
 class ScopedHooks {
  public:
-  explicit ScopedHooks(long connect_ms = 60000, long stall_ms = 60000) {
-    layer::SetTestHooks({test::LoopbackServer::CaFile(), connect_ms, stall_ms});
+  explicit ScopedHooks(long connectMs = 60000, long stallMs = 60000) {
+    layer::SetTestHooks({test::LoopbackServer::CaFile(), connectMs, stallMs});
   }
   ~ScopedHooks() { layer::SetTestHooks({test::LoopbackServer::CaFile(), 60000, 60000}); }
   ScopedHooks(const ScopedHooks&) = delete;

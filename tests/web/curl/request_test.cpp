@@ -19,7 +19,7 @@ class RequestWire : public ::testing::Test {
   std::string Sent(Call call) {
     server_.ClearRecording();
     const Result result = Fetch(call);
-    EXPECT_TRUE(result.sent) << result.send_error;
+    EXPECT_TRUE(result.sent) << result.sendError;
     EXPECT_EQ(result.body, "ok");
     const auto raw = server_.RawRequests();
     return raw.size() == 1 ? raw[0] : "requests: " + std::to_string(raw.size());
@@ -96,9 +96,9 @@ TEST_F(RequestWire, ObjectNameBytes) {
     if (byte < 0x20 || byte == 0x7f) {
       const Result result = Fetch(call);
       EXPECT_FALSE(result.sent);
-      EXPECT_EQ(result.send_error, ERROR_INTERNET_INVALID_URL);
+      EXPECT_EQ(result.sendError, ERROR_INTERNET_INVALID_URL);
       EXPECT_EQ(result.body, "");
-      EXPECT_FALSE(result.raw_headers);
+      EXPECT_FALSE(result.rawHeaders);
       EXPECT_EQ(server_.ConnectionCount(), connections);
       continue;
     }
