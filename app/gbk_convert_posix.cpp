@@ -8,42 +8,19 @@
 
 #include "app/gbk_convert.h"
 #include "app/gbk_unit.h"
+#include "app/utf8_unit.h"
+#include "web/percent_encode.h"
 
 namespace vq {
 namespace {
 
 using detail::GbkUnit;
+using detail::Utf8UnitLength;
 
 // Bytes of one undecodable unit to step over, so that one bad character becomes one "?".
 using UnitLength = std::size_t (*)(std::string_view rest);
 
 std::size_t OneByte(std::string_view) { return 1; }
-
-std::size_t Utf8Unit(std::string_view rest) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(rest[i]); };
-  const unsigned char lead = byte(0);
-  // Length and the range of the second byte, which rules out overlong forms and surrogates.
-  std::size_t length = 1;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  }
-  if (length == 1 || length > rest.size()) return 1;
-  if (byte(1) < low || byte(1) > high) return 1;
-  for (std::size_t i = 2; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 1;
-  }
-  return length;
-}
 
 class IconvHandle {
  public:
@@ -51,25 +28,46 @@ class IconvHandle {
   IconvHandle(const IconvHandle&) = delete;
   IconvHandle& operator=(const IconvHandle&) = delete;
   ~IconvHandle() {
-    if (ok()) iconv_close(cd_);
+    if (Ok()) iconv_close(cd_);
   }
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-  iconv_t get() const { return cd_; }
+  bool Ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t Get() const { return cd_; }
 
  private:
   iconv_t cd_;
 };
 
+// How a unit that iconv rejects is written: one "?", or its bytes in %XX form.
+enum class Rejected { kQuestionMark, kPercentEncoded };
+
+void WriteRejected(std::string& out, std::size_t& written, std::string_view unit,
+                   Rejected rejected) {
+  const std::string mark = rejected == Rejected::kQuestionMark
+                               ? std::string("?")
+                               : PercentEncode(unit, [](unsigned char) { return true; });
+  while (out.size() - written < mark.size()) out.resize(out.size() * 2 + mark.size());
+  out.replace(written, mark.size(), mark);
+  written += mark.size();
+}
+
 // Converts whole input; every unit iconv rejects (not representable, invalid or cut short)
-// becomes one "?" in the output.
-std::string Convert(std::string_view input, const char* to, const char* from,
-                    UnitLength unitLength) {
+// is written as rejected says.
+std::string Convert(const IconvHandle& cd, std::string_view input, UnitLength unitLength,
+                    Rejected rejected = Rejected::kQuestionMark) {
   std::string out;
   if (input.empty()) return out;
-  const IconvHandle cd(to, from);
-  if (!cd.ok()) {
+  if (!cd.Ok()) {
     // No converter for this pair: keep ASCII, mark the rest.
-    for (const char c : input) out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+    out.resize(input.size() * 3);
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < input.size(); ++i) {
+      if (static_cast<unsigned char>(input[i]) < 0x80) {
+        out[written++] = input[i];
+      } else {
+        WriteRejected(out, written, input.substr(i, 1), rejected);
+      }
+    }
+    out.resize(written);
     return out;
   }
   out.resize(input.size() * 2 + 16);
@@ -83,8 +81,8 @@ std::string Convert(std::string_view input, const char* to, const char* from,
     std::size_t outLeft = out.size() - written;
     // With the input used up, one more call writes out any pending shift state.
     const bool flushing = rest.empty();
-    const std::size_t result = flushing ? iconv(cd.get(), nullptr, nullptr, &outPtr, &outLeft)
-                                        : iconv(cd.get(), &inPtr, &inLeft, &outPtr, &outLeft);
+    const std::size_t result = flushing ? iconv(cd.Get(), nullptr, nullptr, &outPtr, &outLeft)
+                                        : iconv(cd.Get(), &inPtr, &inLeft, &outPtr, &outLeft);
     const int error = errno;
     written = static_cast<std::size_t>(outPtr - out.data());
     rest.remove_prefix(rest.size() - inLeft);
@@ -98,9 +96,9 @@ std::string Convert(std::string_view input, const char* to, const char* from,
     }
     if (flushing) break;
     // EILSEQ or EINVAL: one unit that cannot be converted, or a unit cut short at the end.
-    if (written == out.size()) out.resize(out.size() * 2);
-    out[written++] = '?';
-    rest.remove_prefix(error == EINVAL ? rest.size() : unitLength(rest));
+    const std::size_t unit = error == EINVAL ? rest.size() : unitLength(rest);
+    WriteRejected(out, written, rest.substr(0, unit), rejected);
+    rest.remove_prefix(unit);
   }
   out.resize(written);
   return out;
@@ -117,20 +115,45 @@ std::string LocaleCodeset() {
   return std::string(name);
 }
 
+std::string Convert(std::string_view input, const char* to, const char* from,
+                    UnitLength unitLength) {
+  if (input.empty()) return {};
+  const IconvHandle cd(to, from);
+  return Convert(cd, input, unitLength);
+}
+
+// Ill-formed input is marked by the shared rule before iconv sees it, so that this platform
+// marks it as the other one does; iconv is left to reject only what the target cannot hold.
+std::string FromUtf8(std::string_view utf8, const char* to) {
+  if (utf8.empty()) return {};
+  const IconvHandle cd(to, "UTF-8");
+  return detail::ConvertUtf8Runs<std::string>(
+      utf8, [&](std::string_view run) { return Convert(cd, run, Utf8UnitLength); });
+}
+
+bool IsUtf8(const std::string& codeset) { return codeset == "UTF-8" || codeset == "utf8"; }
+
+// Units of the other locale encodings; a UTF-8 locale goes through FromUtf8.
 UnitLength LocaleUnit(const std::string& codeset) {
-  if (codeset == "UTF-8" || codeset == "utf8") return Utf8Unit;
   if (codeset == "GBK" || codeset == "GB18030" || codeset == "GB2312") return GbkUnit;
   return OneByte;
 }
 
 }  // namespace
 
-TextValue Utf8ToGbk(std::string_view utf8) { return Convert(utf8, "GBK", "UTF-8", Utf8Unit); }
+TextValue Utf8ToGbk(std::string_view utf8) { return FromUtf8(utf8, "GBK"); }
+
+TextValue Utf8ToGbkPercentEncoded(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const IconvHandle cd("GBK", "UTF-8");
+  return Convert(cd, utf8, Utf8UnitLength, Rejected::kPercentEncoded);
+}
 
 std::string GbkToUtf8(std::string_view gbk) { return Convert(gbk, "UTF-8", "GBK", GbkUnit); }
 
 TextValue LocaleToGbk(std::string_view text) {
   const std::string codeset = LocaleCodeset();
+  if (IsUtf8(codeset)) return FromUtf8(text, "GBK");
   return Convert(text, "GBK", codeset.c_str(), LocaleUnit(codeset));
 }
 

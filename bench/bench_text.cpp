@@ -1,7 +1,8 @@
 // Search speed over a 64 MiB page with the sought text only at its end, against
 // std::string_view::find of the same text in the same buffer. Two pages: plain mark-up, and
 // mark-up of which about a third of the bytes are GBK double-byte units, some with ASCII
-// letters and quotes as second bytes.
+// letters and quotes as second bytes. DeriveVideoAddress also runs on a UTF-8 page of the same
+// mark-up, its texts made of Chinese characters in UTF-8 (about two fifths of its bytes).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/derive_video_address.h"
+#include "text/byte_buffer.h"
 #include "text/text_between.h"
 #include "text/text_ops.h"
 
@@ -20,7 +23,7 @@ constexpr std::string_view kMarkerCapitals = "CLASS=\"VIDEO-PREVIEW\" SRC=\"";
 constexpr std::string_view kTail = "<img class=\"video-preview\" src=\"https://h/u/abc.jpg\">";
 constexpr std::string_view kEnd = "</body></html>\n";
 
-enum class Flavour { kAscii, kGbk };
+enum class Flavour { kAscii, kGbk, kUtf8 };
 
 void AppendGbkRun(std::mt19937& random, std::string& page, int units) {
   static constexpr std::string_view kAsciiSeconds = "\"acrsvdeiopAZ=";
@@ -31,6 +34,24 @@ void AppendGbkRun(std::mt19937& random, std::string& page, int units) {
     } else {
       page += static_cast<char>(0x80 + random() % 0x7F);
     }
+  }
+}
+
+// Characters of the basic Chinese block, U+4E00..U+9FA5, as three bytes each.
+void AppendUtf8Run(std::mt19937& random, std::string& page, int characters) {
+  for (int i = 0; i < characters; ++i) {
+    const unsigned code = 0x4E00 + random() % (0x9FA6 - 0x4E00);
+    page += static_cast<char>(0xE0 | (code >> 12));
+    page += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    page += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+void AppendRun(std::mt19937& random, std::string& page, Flavour flavour, int units) {
+  if (flavour == Flavour::kUtf8) {
+    AppendUtf8Run(random, page, units);
+  } else {
+    AppendGbkRun(random, page, units);
   }
 }
 
@@ -47,14 +68,14 @@ std::string MakePage(Flavour flavour) {
     page += kClasses[random() % std::size(kClasses)];
     page += "\" data-id=\"" + std::to_string(n) + "\"><a href=\"https://site.test/v/" +
             std::to_string(n) + "?from=share\" title=\"";
-    if (flavour == Flavour::kGbk) {
-      AppendGbkRun(random, page, 8 + static_cast<int>(random() % 12));
+    if (flavour != Flavour::kAscii) {
+      AppendRun(random, page, flavour, 8 + static_cast<int>(random() % 12));
     } else {
       page += "Clip number " + std::to_string(n);
     }
     page += "\">";
-    if (flavour == Flavour::kGbk) {
-      AppendGbkRun(random, page, 14 + static_cast<int>(random() % 24));
+    if (flavour != Flavour::kAscii) {
+      AppendRun(random, page, flavour, 14 + static_cast<int>(random() % 24));
     } else {
       page += "A short description of clip " + std::to_string(n) + " and its author";
     }
@@ -69,7 +90,8 @@ std::string MakePage(Flavour flavour) {
 const std::string& Page(Flavour flavour) {
   static const std::string ascii = MakePage(Flavour::kAscii);
   static const std::string gbk = MakePage(Flavour::kGbk);
-  return flavour == Flavour::kAscii ? ascii : gbk;
+  static const std::string utf8 = MakePage(Flavour::kUtf8);
+  return flavour == Flavour::kAscii ? ascii : flavour == Flavour::kGbk ? gbk : utf8;
 }
 
 std::int32_t ExpectedPosition(const std::string& page) {
@@ -112,6 +134,16 @@ void BenchTextBetween(benchmark::State& state, Flavour flavour) {
   Finish(state, page);
 }
 
+void BenchDeriveVideoAddress(benchmark::State& state, Flavour flavour) {
+  const vq::ByteBuffer body(Page(flavour));
+  for (auto _ : state) {
+    const vq::TextValue video = vq::DeriveVideoAddress(body);
+    benchmark::DoNotOptimize(video.data());
+    if (video != "https://h/u/abc.mp4") state.SkipWithError("wrong address");
+  }
+  Finish(state, Page(flavour));
+}
+
 void BenchStringViewFind(benchmark::State& state, Flavour flavour) {
   const std::string& page = Page(flavour);
   const std::string_view view(page);
@@ -142,6 +174,13 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark((std::string(bench.name) + suffix).c_str(), bench.bench, flavour)
           ->Unit(benchmark::kMillisecond);
     }
+  }
+  // The goal: a UTF-8 page within 1.5 times the time of the GBK page.
+  for (const auto& [flavour, suffix] :
+       {std::pair{Flavour::kGbk, "/gbk"}, std::pair{Flavour::kUtf8, "/utf8"}}) {
+    benchmark::RegisterBenchmark((std::string("DeriveVideoAddress") + suffix).c_str(),
+                                 BenchDeriveVideoAddress, flavour)
+        ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,4 +1,4 @@
-// Cost of the cookie merge as the number of items grows: it should stay near n log n.
+// Cost of the cookie merge as the number of items grows: it should grow about linearly.
 #include <benchmark/benchmark.h>
 
 #include <string>

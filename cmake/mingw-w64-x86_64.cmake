@@ -17,6 +17,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
-# GCC 12 reports false overlaps inside libstdc++'s string code at -O2 and above (GCC bug
-# 105329); the warning says nothing about our code here.
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")

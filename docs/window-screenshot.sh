@@ -9,7 +9,7 @@ if [ "${1:-}" != "--inside" ]; then
   # shellcheck disable=SC2086
   vq_ensure_packages $VQ_BUILD_PACKAGES xvfb xauth imagemagick xdotool openbox fonts-wqy-microhei
   cmake --preset release >/dev/null
-  cmake --build --preset release -j 8 --target vidquill vq-test-server
+  cmake --build --preset release -j "${VQ_JOBS:-$(nproc)}" --target vidquill vq-test-server
   exec xvfb-run -a -s "-screen 0 1000x300x24" "$0" --inside
 fi
 

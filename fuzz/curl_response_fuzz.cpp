@@ -1,23 +1,16 @@
-// The Linux layer's response handling: a loopback server answers every request with the input
-// bytes, as they stand, and closes. The layer's entries are driven directly (to check the raw
-// header query's contract and the body stream), then the same answer goes through
+// The Linux layer's response handling: a loopback server (tests/support) answers every request
+// with the input bytes, as they stand, and closes. The layer's entries are driven directly (to
+// check the raw header query's contract and the body stream), then the same answer goes through
 // WebPageAccess, whose outputs must agree with what the entries gave.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "fuzz/fuzz_check.h"
+#include "tests/support/loopback_server.h"
 #include "web/curl/curl_layer.h"
 #include "web/web_page_access.h"
 
@@ -26,64 +19,32 @@ namespace {
 namespace layer = vq::curl_layer;
 using namespace vq::wininet;
 
-// Accepts one connection at a time: reads the request head, writes the answer, closes.
+// Answers every connection with the current answer once its request is in, then closes it.
 class Responder {
  public:
-  Responder() {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        listen(listener_, 16) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      std::perror("responder");
-      std::abort();
-    }
-    port_ = ntohs(address.sin_port);
-    std::thread([this] { Serve(); }).detach();
-  }
+  Responder()
+      : server_(vq::test::Tls::kNone, [this](vq::test::Connection& connection) {
+          connection.ReadRequest(std::chrono::seconds(5));
+          connection.Write(Answer());
+        }) {}
 
-  std::uint16_t port() const { return port_; }
+  std::uint16_t port() const { return server_.Port(); }
+  // Also forgets the requests seen so far, so that a long run does not grow.
   void SetAnswer(std::string_view answer) {
+    server_.ClearRecording();
     const std::lock_guard<std::mutex> lock(mutex_);
     answer_.assign(answer);
   }
 
  private:
-  void Serve() {
-    for (;;) {
-      const int connection = accept(listener_, nullptr, nullptr);
-      if (connection < 0) continue;
-      std::string request;
-      char buffer[4096];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        pollfd ready{connection, POLLIN, 0};
-        if (poll(&ready, 1, 5000) <= 0) break;
-        const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
-        if (got <= 0) break;
-        request.append(buffer, static_cast<std::size_t>(got));
-      }
-      std::string answer;
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        answer = answer_;
-      }
-      for (std::size_t sent = 0; sent < answer.size();) {
-        const ssize_t put =
-            send(connection, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-        if (put <= 0) break;
-        sent += static_cast<std::size_t>(put);
-      }
-      close(connection);
-    }
+  std::string Answer() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return answer_;
   }
 
-  int listener_ = -1;
-  std::uint16_t port_ = 0;
   std::mutex mutex_;
   std::string answer_;
+  vq::test::LoopbackServer server_;  // last: stopped before the answer goes
 };
 
 Responder& TheResponder() {

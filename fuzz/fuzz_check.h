@@ -10,31 +10,13 @@
 #include <string_view>
 #include <vector>
 
-namespace vq::fuzz {
+#include "tests/support/escaped_literal.h"
 
-// Bytes as a C string literal body, so a report can be pasted into a test.
-inline std::string Escaped(std::string_view bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c == '\\' || c == '"') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-      // A hex escape runs on over following hex digits; break the literal there.
-      out += "\" \"";
-    }
-  }
-  return out;
-}
+namespace vq::fuzz {
 
 [[noreturn]] inline void Fail(const char* what, std::string_view got, std::string_view want) {
   std::fprintf(stderr, "MISMATCH in %s\n  got:  \"%s\"\n  want: \"%s\"\n", what,
-               Escaped(got).c_str(), Escaped(want).c_str());
+               test::EscapedLiteral(got).c_str(), test::EscapedLiteral(want).c_str());
   std::abort();
 }
 

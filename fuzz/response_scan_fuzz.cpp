@@ -1,87 +1,42 @@
-// The response side of WebPageAccess on arbitrary header blocks and bodies, through a fake
-// WinINet entry table, and DeriveVideoAddress on the body. Every output is checked against the
-// response steps written out over the literal references. Input: a header block up to and
-// including its first empty line ("\r\n\r\n"), then the body; without an empty line, all of it
+// The response side of WebPageAccess on arbitrary header blocks and bodies, through the recording
+// WinINet entry table of the tests, and DeriveVideoAddress on the body. Every output is checked
+// against the response steps written out over the literal references. Input: a header block up to
+// and including its first empty line ("\r\n\r\n"), then the body; without an empty line, all of it
 // is the header block and the body is empty.
 //
 // Each input runs three ways: cookies left to the platform with an empty redirect target; a
 // caller's cookie string to merge into, with a redirect target that already holds a text; and a
 // platform that delivers no header block at all.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/derive_video_address.h"
+#include "app/gbk_convert.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/reference_routines.h"
 #include "tests/reference/cookie_reference.h"
+#include "tests/reference/routine_reference.h"
 #include "tests/reference/text_reference.h"
+#include "tests/web/recording_wininet.h"
 #include "web/web_page_access.h"
-#include "web/wininet_entries.h"
 
 namespace {
 
 namespace ref = vq::reference;
-using namespace vq::wininet;
 using vq::fuzz::CheckEqual;
 
-// The exchange the fake platform plays back; one call at a time.
-struct Script {
-  std::string_view headerBlock;
-  std::string_view body;
-  bool deliverHeaders = true;
-  std::size_t bodyOffset = 0;
-  std::size_t reads = 0;
-};
-Script script;
-
-char handles[3];
-
-HINTERNET VQ_WINAPI Open(LPCSTR, DWORD, LPCSTR, LPCSTR, DWORD) { return &handles[0]; }
-HINTERNET VQ_WINAPI Connect(HINTERNET, LPCSTR, INTERNET_PORT, LPCSTR, LPCSTR, DWORD, DWORD,
-                            DWORD_PTR) {
-  return &handles[1];
-}
-HINTERNET VQ_WINAPI OpenRequest(HINTERNET, LPCSTR, LPCSTR, LPCSTR, LPCSTR, LPCSTR*, DWORD,
-                                DWORD_PTR) {
-  return &handles[2];
-}
-BOOL VQ_WINAPI SendText(HINTERNET, LPCSTR, DWORD, LPCSTR, DWORD) { return 1; }
-BOOL VQ_WINAPI SendBytes(HINTERNET, LPCSTR, DWORD, LPVOID, DWORD) { return 1; }
-
-// Short and odd-sized reads, as a platform may give them.
-BOOL VQ_WINAPI Read(HINTERNET, LPVOID buffer, DWORD wanted, LPDWORD got) {
+// The body in short and odd-sized pieces, one a read, as a platform may give them.
+std::vector<std::string> Pieces(std::string_view body) {
   static constexpr std::size_t kSizes[] = {1024, 1, 1000, 17, 1024, 512, 3};
-  *got = 0;
-  const std::size_t left = script.body.size() - script.bodyOffset;
-  const std::size_t n = std::min({left, static_cast<std::size_t>(wanted),
-                                  kSizes[script.reads++ % (sizeof kSizes / sizeof kSizes[0])]});
-  std::memcpy(buffer, script.body.data() + script.bodyOffset, n);
-  script.bodyOffset += n;
-  *got = static_cast<DWORD>(n);
-  return 1;
-}
-
-// The raw header block and a zero byte; too small a buffer gets FALSE and the size needed.
-BOOL VQ_WINAPI Query(HINTERNET, DWORD level, LPVOID buffer, LPDWORD length, LPDWORD) {
-  if (level != HTTP_QUERY_RAW_HEADERS_CRLF || !script.deliverHeaders) return 0;
-  const std::size_t needed = script.headerBlock.size() + 1;
-  if (*length < needed) {
-    *length = static_cast<DWORD>(needed);
-    return 0;
+  std::vector<std::string> pieces;
+  for (std::size_t at = 0, i = 0; at < body.size(); at += pieces.back().size(), ++i) {
+    pieces.emplace_back(body.substr(at, kSizes[i % std::size(kSizes)]));
   }
-  std::memcpy(buffer, script.headerBlock.data(), script.headerBlock.size());
-  static_cast<char*>(buffer)[script.headerBlock.size()] = '\0';
-  *length = static_cast<DWORD>(needed - 1);
-  return 1;
+  return pieces;
 }
-BOOL VQ_WINAPI Close(HINTERNET) { return 1; }
-
-constexpr vq::WinInetEntries kFake{Open, Connect, OpenRequest, SendText, SendBytes,
-                                   Read, Query,   Close,       nullptr,  nullptr};
 
 // A Set-Cookie line's item: the trimmed text after "Set-Cookie:" up to the next ";", or up to
 // the end of the line when no ";" follows (a cookie without attributes).
@@ -94,7 +49,43 @@ vq::TextValue SetCookieItem(const vq::TextValue& line) {
       return ref::TrimSpaces(std::string_view(line).substr(static_cast<std::size_t>(after - 1)));
     }
   }
-  return ref::TrimSpaces(vq::fuzz::ReferenceTextBetween(line, kMarker, ";"));
+  return ref::TrimSpaces(ref::TextBetween(line, kMarker, ";"));
+}
+
+// A UTF-8 text (valid) in GBK, one character at a time; a character that comes back as "?"
+// is one GBK lacks and is written as its bytes in %XX form.
+vq::TextValue ReferencePercentEncodedGbk(std::string_view utf8) {
+  vq::TextValue out;
+  for (std::size_t p = 0; p < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[p]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::string_view character = utf8.substr(p, length);
+    const vq::TextValue gbk = vq::Utf8ToGbk(character);
+    if (gbk == "?" && character != "?") {
+      for (const char c : character) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        out += '%';
+        out += kHex[static_cast<unsigned char>(c) >> 4];
+        out += kHex[static_cast<unsigned char>(c) & 0x0F];
+      }
+    } else {
+      out += gbk;
+    }
+    p += length;
+  }
+  return out;
+}
+
+// The video address: a UTF-8 page searched byte by byte, any other stepped as GBK units.
+vq::TextValue ReferenceVideoAddress(std::string_view body) {
+  constexpr std::string_view kLeft = "class=\"video-preview\" src=\"";
+  constexpr std::string_view kRight = ".jpg";
+  const ref::PageText page = ref::ReadPageText(body);
+  if (page.utf8) {
+    return ReferencePercentEncodedGbk(ref::BytesBetween(page.text, kLeft, kRight)) +
+           ".mp4";
+  }
+  return ref::TextBetween(page.text, kLeft, kRight) + ".mp4";
 }
 
 struct Expected {
@@ -107,8 +98,7 @@ Expected ExpectedScan(std::string_view responseHeaders, const vq::TextValue& red
   Expected out{vq::TextValue(responseHeaders), {}, redirectBefore};
   const vq::TextArray lines = ref::SplitText(responseHeaders, "\r\n");
   for (const vq::TextValue& line : lines.Elements()) {
-    if (ref::FindText(line, "Location:") != -1)
-      out.redirectTarget = vq::fuzz::ReferenceHeaderValue(line);
+    if (ref::FindText(line, "Location:") != -1) out.redirectTarget = ref::HeaderValue(line);
     if (ref::FindText(line, "Set-Cookie") != -1) out.responseCookies += SetCookieItem(line) + "; ";
   }
   out.responseCookies.resize(out.responseCookies.size() >= 2 ? out.responseCookies.size() - 2 : 0);
@@ -117,8 +107,9 @@ Expected ExpectedScan(std::string_view responseHeaders, const vq::TextValue& red
 
 void RunOnce(std::string_view headerBlock, std::string_view body, bool deliverHeaders,
              bool withCookies) {
-  script = Script{headerBlock, body, deliverHeaders};
-  const vq::ScopedWinInetEntries fake(kFake);
+  vq::recording::RecordingWinInet platform;
+  platform.chunks = Pieces(body);
+  if (deliverHeaders) platform.headerBlock = std::string(headerBlock);
 
   const vq::TextValue oldCookies = "a=1; sid=old; theme=dark";
   const vq::TextValue redirectBefore = withCookies ? "kept" : "";
@@ -145,10 +136,7 @@ void RunOnce(std::string_view headerBlock, std::string_view body, bool deliverHe
   if (want.redirectTarget.empty()) want.redirectTarget = want.responseHeaders;
   CheckEqual("RedirectTarget", redirectTarget, want.redirectTarget);
 
-  const std::string_view page = body.substr(0, body.find('\0'));
-  CheckEqual(
-      "DeriveVideoAddress", vq::DeriveVideoAddress(result),
-      vq::fuzz::ReferenceTextBetween(page, "class=\"video-preview\" src=\"", ".jpg") + ".mp4");
+  CheckEqual("DeriveVideoAddress", vq::DeriveVideoAddress(result), ReferenceVideoAddress(body));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/reference_routines.h"
+#include "tests/reference/routine_reference.h"
 #include "tests/reference/text_reference.h"
 #include "web/url.h"
 
@@ -20,10 +20,10 @@ vq::TextValue ReferenceUrlHost(std::string_view address, bool keepPort) {
   vq::TextValue work = ref::ToLowerCase(address);
   if (work.empty() || work.back() != '/') work += '/';
   if (work.starts_with("https://")) {
-    work = vq::fuzz::ReferenceTextBetween(work, "https://", "/");
+    work = ref::TextBetween(work, "https://", "/");
   } else {
     if (ref::FindText(work, "http://", 1, false) == -1) work = "http://" + work;
-    work = vq::fuzz::ReferenceTextBetween(work, "http://", "/");
+    work = ref::TextBetween(work, "http://", "/");
   }
   if (keepPort) return work;
   const std::int32_t colon = ref::FindText(work, ":", 1, false);
@@ -62,14 +62,7 @@ void CheckHost(const char* what, std::string_view host, bool withPort, std::stri
   });
 }
 
-bool IsHttps(std::string_view address) {
-  if (address.size() < 5) return false;
-  std::string first(address.substr(0, 5));
-  for (char& c : first) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
-  }
-  return first == "https";
-}
+bool IsHttps(std::string_view address) { return ref::ToLowerCase(address.substr(0, 5)) == "https"; }
 
 void CheckAddress(std::string_view address) {
   const vq::TextValue host = vq::UrlHost(address);
@@ -110,7 +103,7 @@ void CheckAddress(std::string_view address) {
 
 void CheckHeaderLine(std::string_view line) {
   const vq::TextValue value = vq::HeaderValue(line);
-  vq::fuzz::CheckEqual("HeaderValue", value, vq::fuzz::ReferenceHeaderValue(line));
+  vq::fuzz::CheckEqual("HeaderValue", value, ref::HeaderValue(line));
   std::size_t colon = std::string_view::npos;
   ForEachUnit(line, [&](std::size_t at, std::string_view unit) {
     if (colon == std::string_view::npos && unit == ":") colon = at;

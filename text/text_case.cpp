@@ -1,5 +1,5 @@
 #include "text/text_ops.h"
-#include "text/text_units.h"
+#include "text/internal/text_units.h"
 
 namespace vq {
 
@@ -13,7 +13,7 @@ TextValue ToLowerCase(std::string_view text) {
       p += 2;
       continue;
     }
-    result[p] = static_cast<char>(detail::FoldAscii(byte));
+    result[p] = static_cast<char>(AsciiLower(byte));
     ++p;
   }
   return result;

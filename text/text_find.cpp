@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "text/text_ops.h"
-#include "text/text_units.h"
+#include "text/internal/text_units.h"
 
 namespace vq {
 

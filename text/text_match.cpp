@@ -1,7 +1,8 @@
 #include <bit>
 #include <cstring>
 
-#include "text/text_units.h"
+#include "text/byte_find.h"
+#include "text/internal/text_units.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -23,7 +24,7 @@ struct Pattern {
   unsigned char last, lastMask;
 };
 
-bool IsLetter(unsigned char byte) { return FoldAscii(byte) >= 'a' && FoldAscii(byte) <= 'z'; }
+bool IsLetter(unsigned char byte) { return AsciiLower(byte) >= 'a' && AsciiLower(byte) <= 'z'; }
 
 Pattern MakePattern(std::string_view sought, bool ignoreCase) {
   Pattern pattern{};
@@ -34,11 +35,11 @@ Pattern MakePattern(std::string_view sought, bool ignoreCase) {
   pattern.last = pattern.bytes[pattern.length - 1];
   if (ignoreCase) {
     if (IsLetter(pattern.first)) {
-      pattern.first = FoldAscii(pattern.first);
+      pattern.first = AsciiLower(pattern.first);
       pattern.firstMask = 0x20;
     }
     if (IsLetter(pattern.last)) {
-      pattern.last = FoldAscii(pattern.last);
+      pattern.last = AsciiLower(pattern.last);
       pattern.lastMask = 0x20;
     }
   }
@@ -73,7 +74,7 @@ bool Verify(const unsigned char* at, const Pattern& pattern) {
   }
 #endif
   for (std::size_t i = 0; i < pattern.length; ++i) {
-    if (FoldAscii(at[i]) != FoldAscii(pattern.bytes[i])) return false;
+    if (AsciiLower(at[i]) != AsciiLower(pattern.bytes[i])) return false;
   }
   return true;
 }
@@ -155,3 +156,16 @@ std::size_t FindUnitMatch(std::string_view text, std::string_view sought, std::s
 }
 
 }  // namespace vq::detail
+
+namespace vq {
+
+std::size_t FindBytes(std::string_view text, std::string_view sought, std::size_t from,
+                      bool ignoreCase) {
+  if (from > text.size() || text.size() - from < sought.size()) return std::string_view::npos;
+  if (sought.empty()) return from;
+  const std::size_t p = detail::NextMatch(reinterpret_cast<const unsigned char*>(text.data()), from,
+                                          text.size(), detail::MakePattern(sought, ignoreCase));
+  return p == detail::kNotFound ? std::string_view::npos : p;
+}
+
+}  // namespace vq

@@ -1,5 +1,5 @@
+#include "text/internal/text_units.h"
 #include "text/text_ops.h"
-#include "text/text_units.h"
 
 namespace vq {
 
@@ -7,7 +7,6 @@ TextValue ReplaceText(std::string_view text, std::string_view sought, std::strin
                       std::optional<std::int32_t> start, std::optional<std::int32_t> count,
                       bool caseSensitive) {
   const std::size_t from = detail::StartOffset(start, 0);
-  // Negative or omitted counts are unlimited.
   std::int64_t remaining = (count && *count >= 0) ? *count : -1;
   if (text.empty() || sought.empty() || from >= text.size() || remaining == 0) {
     return TextValue(text);

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "text/text_ops.h"
-#include "text/text_units.h"
+#include "text/internal/text_units.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>

@@ -1,5 +1,5 @@
 #include "text/text_ops.h"
-#include "text/text_units.h"
+#include "text/internal/text_units.h"
 
 namespace vq {
 

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "text/ascii_case.h"
 #include "web/curl/curl_layer.h"
 #include "web/dll_binding.h"
 
@@ -42,16 +43,6 @@ const NamedEntry* Entries(std::size_t& count) {
   return entries;
 }
 
-// Library names compare as Windows compares them: without regard to ASCII case.
-bool SameLibrary(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void* DllBinding(const char* library, const char* entry) {
@@ -59,7 +50,8 @@ void* DllBinding(const char* library, const char* entry) {
   std::size_t count = 0;
   const NamedEntry* entries = Entries(count);
   for (std::size_t i = 0; i < count; ++i) {
-    if (SameLibrary(entries[i].library, library) && entries[i].entry == entry) {
+    // Library names compare as Windows compares them: without regard to ASCII case.
+    if (EqualsIgnoringAsciiCase(entries[i].library, library) && entries[i].entry == entry) {
       return entries[i].address;
     }
   }

@@ -61,7 +61,7 @@ bool OutputFile::Close(std::string& error) {
 bool OutputFile::Commit(std::string& error) {
   if (!Close(error)) return false;
   if (temporary_.empty()) return true;
-  const bool moved = platform::ReplaceFile(temporary_, name_, error);
+  const bool moved = platform::MoveOver(temporary_, name_, error);
   if (moved) temporary_.clear();
   return moved;
 }
@@ -70,7 +70,7 @@ std::string OutputFile::KeepPart(std::string& error) {
   Close(error);
   if (temporary_.empty()) return {};
   const std::string part = name_ + ".part";
-  if (!platform::ReplaceFile(temporary_, part, error)) return {};
+  if (!platform::MoveOver(temporary_, part, error)) return {};
   temporary_.clear();
   return part;
 }

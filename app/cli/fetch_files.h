@@ -54,7 +54,7 @@ bool IsRegularOrAbsent(const std::string& name);
 // Creates a new file beside name with a unique name; null with error set on failure.
 std::FILE* CreateBeside(const std::string& name, std::string& temporary, std::string& error);
 // Moves from over to, replacing to when it exists.
-bool ReplaceFile(const std::string& from, const std::string& to, std::string& error);
+bool MoveOver(const std::string& from, const std::string& to, std::string& error);
 void RemoveFile(const std::string& name);
 }  // namespace platform
 

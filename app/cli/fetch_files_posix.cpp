@@ -60,7 +60,7 @@ std::FILE* CreateBeside(const std::string& name, std::string& temporary, std::st
   return stream;
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to, std::string& error) {
+bool MoveOver(const std::string& from, const std::string& to, std::string& error) {
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
   error = std::strerror(errno);
   return false;

@@ -8,27 +8,13 @@
 #include <string>
 
 #include "app/cli/fetch_files.h"
+#include "app/gbk_convert_win32.h"
 
 namespace vq::cli {
-namespace {
-
-std::wstring Wide(std::string_view utf8) {
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-  if (size > 0) {
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  }
-  return wide;
-}
-
-std::string SystemMessage(DWORD code) { return "system error " + std::to_string(code); }
-
-}  // namespace
 
 // Names arrive as UTF-8; the wide function opens any name the file system holds.
 std::FILE* OpenNativeFile(const std::string& name, const char* mode) {
-  return _wfopen(Wide(name).c_str(), Wide(mode).c_str());
+  return _wfopen(Utf8ToWide(name).c_str(), Utf8ToWide(mode).c_str());
 }
 
 void UseBinaryStandardStreams() {
@@ -42,7 +28,7 @@ namespace platform {
 
 bool IsRegularOrAbsent(const std::string& name) {
   struct _stat64 info {};
-  if (_wstat64(Wide(name).c_str(), &info) != 0) return errno == ENOENT;
+  if (_wstat64(Utf8ToWide(name).c_str(), &info) != 0) return errno == ENOENT;
   return (info.st_mode & _S_IFMT) == _S_IFREG;
 }
 
@@ -66,15 +52,16 @@ std::FILE* CreateBeside(const std::string& name, std::string& temporary, std::st
   return nullptr;
 }
 
-bool ReplaceFile(const std::string& from, const std::string& to, std::string& error) {
-  if (MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0) {
+bool MoveOver(const std::string& from, const std::string& to, std::string& error) {
+  if (MoveFileExW(Utf8ToWide(from).c_str(), Utf8ToWide(to).c_str(), MOVEFILE_REPLACE_EXISTING) !=
+      0) {
     return true;
   }
-  error = SystemMessage(GetLastError());
+  error = "system error " + std::to_string(GetLastError());
   return false;
 }
 
-void RemoveFile(const std::string& name) { DeleteFileW(Wide(name).c_str()); }
+void RemoveFile(const std::string& name) { DeleteFileW(Utf8ToWide(name).c_str()); }
 
 }  // namespace platform
 }  // namespace vq::cli

@@ -48,6 +48,8 @@ int Dispatch(const std::vector<std::string>& args) {
 #if defined(_WIN32)
 #include <windows.h>
 
+#include "app/gbk_convert_win32.h"
+
 namespace {
 
 // The program writes UTF-8; a console window shows it as such while the program runs and gets
@@ -72,12 +74,7 @@ class Utf8Console {
 int wmain(int argc, wchar_t** argv) {
   const Utf8Console console;
   std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string arg(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
-    if (size > 1) WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, arg.data(), size, nullptr, nullptr);
-    args.push_back(std::move(arg));
-  }
+  for (int i = 1; i < argc; ++i) args.push_back(vq::WideToUtf8(argv[i]));
   return Dispatch(args);
 }
 #else

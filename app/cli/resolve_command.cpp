@@ -14,6 +14,7 @@
 #include "app/cli/page_resolution.h"
 #include "app/gbk_convert.h"
 #include "app/share_text.h"
+#include "web/percent_encode.h"
 
 namespace vq::cli {
 namespace {
@@ -30,20 +31,9 @@ constexpr const char* kFooter =
 
 // One result per line: control characters, which the page or an argument may carry, are
 // percent-encoded so that they neither split a line nor reach the terminal raw.
-std::string ForLine(std::string_view gbk) {
-  std::string out;
-  for (const char c : GbkToLocale(gbk)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      constexpr char kHex[] = "0123456789ABCDEF";
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    } else {
-      out += c;
-    }
-  }
-  return out;
+std::string LocaleLineWithControlsEncoded(std::string_view gbk) {
+  return PercentEncode(GbkToLocale(gbk),
+                       [](unsigned char byte) { return byte < 0x20 || byte == 0x7F; });
 }
 
 nlohmann::ordered_json TextOrNull(std::string_view gbk, bool present) {
@@ -87,9 +77,9 @@ class Reporter {
                 << '\n';
     } else if (result.failure) {
       std::cout.flush();
-      std::cerr << ForLine(*result.failure) << '\n';
+      std::cerr << LocaleLineWithControlsEncoded(*result.failure) << '\n';
     } else {
-      std::cout << ForLine(result.video) << '\n';
+      std::cout << LocaleLineWithControlsEncoded(result.video) << '\n';
     }
     // Results show up as they come, also through a pipe.
     std::cout.flush();

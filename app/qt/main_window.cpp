@@ -103,12 +103,12 @@ std::unique_ptr<QWidget> CreateMainWindow() {
         break;
       case ControlKind::EditBox: {
         auto* box = new QLineEdit(FromGbk(item.text), window.get());
+        // No length limit: the box's own would silently cut a long pasted address or result.
+        box->setMaxLength(std::numeric_limits<int>::max());
         if (item.name == kInputBoxName) inputBox = box;
         if (item.name == kOutputBoxName) {
-          // Shows the result; the user selects and copies it but does not edit it. The whole
-          // result, however long: the box's own limit would cut it off silently.
+          // Shows the result; the user selects and copies it but does not edit it.
           box->setReadOnly(true);
-          box->setMaxLength(std::numeric_limits<int>::max());
           outputBox = box;
         }
         control = box;

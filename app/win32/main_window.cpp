@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string>
 
+#include "app/gbk_convert_win32.h"
 #include "app/layout.h"
 #include "app/resolve_video_address.h"
-#include "app/win32/wide_text.h"
 
 namespace vq::win32 {
 namespace {
@@ -144,6 +144,9 @@ HWND CreateMainWindow(HINSTANCE instance, int show) {
       return nullptr;
     }
     if (font != nullptr) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    // An edit control keeps only 32,767 characters by default and drops the rest of a paste
+    // silently; 0 lifts that limit.
+    if (control.kind == ControlKind::EditBox) SendMessageW(child, EM_SETLIMITTEXT, 0, 0);
   }
 
   ShowWindow(window, show);

@@ -193,6 +193,41 @@ TEST_F(CliResolveTest, SeveralInputsKeepTheirOrder) {
   EXPECT_EQ(server_.RequestCount(), 3u);
 }
 
+// UTF-8 pages are searched byte by byte and their address comes out whole; a GBK page as ever.
+TEST_F(CliResolveTest, Utf8AndGbkPages) {
+  const auto page = [](const std::string& before, const std::string& preview) {
+    return RawResponse(
+        200, {{"Content-Type", "text/html"}},
+        "<p>" + before + "</p><img class=\"video-preview\" src=\"" + preview + "\">");
+  };
+  struct Case {
+    std::string path, response, out;
+  };
+  const Case cases[] = {
+      // 封 (three bytes) before the marker: stepped as GBK it would swallow the marker's "c".
+      {"/odd", page("\xE5\xB0\x81", "https://v.example/p/\xE5\xB0\x81.jpg"),
+       "https://v.example/p/\xE5\xB0\x81.mp4"},
+      {"/even", page("\xE8\xA7\x86\xE9\xA2\x91", "https://v.example/\xE8\xA7\x86.jpg"),
+       "https://v.example/\xE8\xA7\x86.mp4"},
+      {"/lacking", page("\xE5\xB0\x81", "https://v.example/\xF0\x9F\x98\x80\xED\x95\x9C.jpg"),
+       "https://v.example/%F0%9F%98%80%ED%95%9C.mp4"},
+      // 视 in GBK: shown in the locale's UTF-8.
+      {"/gbk", page("\xCA\xD3", "https://v.example/\xCA\xD3.jpg"),
+       "https://v.example/\xE8\xA7\x86.mp4"},
+  };
+  std::vector<std::string> args;
+  std::string out;
+  for (const Case& c : cases) {
+    server_.Route(c.path, c.response);
+    args.push_back(server_.Url(c.path));
+    out += c.out + "\n";
+  }
+  const ProgramResult result = Resolve(args);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, out);
+  EXPECT_EQ(result.err, "");
+}
+
 TEST_F(CliResolveTest, StandardInputGivesOneInputPerLine) {
   server_.Route("/a", SharePage("http://cdn.test/a.jpg"));
   // CRLF line ends, empty lines and lines of blanks (full-width ones too) as pasted text has

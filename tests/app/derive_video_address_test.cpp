@@ -37,5 +37,46 @@ TEST(DeriveVideoAddress, Cases) {
   }
 }
 
+// UTF-8 pages are searched byte by byte: an odd number of three-byte characters before the
+// marker no longer swallows its first byte, and the address comes out in GBK.
+TEST(DeriveVideoAddress, Utf8Pages) {
+  struct Case {
+    const char* name;
+    std::string body, expected;
+  };
+  const std::string marker = "class=\"video-preview\" src=\"";
+  const std::string feng = "\xE5\xB0\x81";                // 封, GBK B7 E2
+  const std::string shipin = "\xE8\xA7\x86\xE9\xA2\x91";  // 视频, GBK CA D3 C6 B5
+  const Case cases[] = {
+      {"one character before the marker",
+       "<p>" + feng + "</p><img " + marker + "https://v.example/p/" + feng + ".jpg\">",
+       "https://v.example/p/\xB7\xE2.mp4"},
+      {"two characters before the marker",
+       "<p>" + shipin + "</p><img " + marker + "https://v.example/p/" + shipin + ".jpg\">",
+       "https://v.example/p/\xCA\xD3\xC6\xB5.mp4"},
+      {"characters GBK lacks in %XX form",
+       "<p>" + feng + "</p>" + marker + "https://h/\xF0\x9F\x98\x80/\xED\x95\x9C" + feng + ".jpg\"",
+       "https://h/%F0%9F%98%80/%ED%95%9C\xB7\xE2.mp4"},
+      {"capitals in the page", feng + "<IMG CLASS=\"VIDEO-PREVIEW\" SRC=\"https://H/A.JPG\">",
+       "https://H/A.mp4"},
+      {"first .jpg wins", feng + marker + "https://h/a.jpg.jpg\"", "https://h/a.mp4"},
+      {"no .jpg after the marker", feng + ".jpg " + marker + "https://h/a.png\"", ".mp4"},
+      {"zero byte after the address ends the page before an invalid byte",
+       feng + marker + "https://h/" + feng + ".jpg\"\0\xFF"s, "https://h/\xB7\xE2.mp4"},
+      {"zero byte before the marker", feng + "\0"s + marker + "https://h/a.jpg\"", ".mp4"},
+      // Not UTF-8 as a whole: stepped as GBK units, the bytes kept as they are.
+      {"GBK address on a page with UTF-8 text", shipin + marker + "https://h/\xCA\xD3.jpg\"",
+       "https://h/\xCA\xD3.mp4"},
+      {"UTF-8 address on a page with a GBK character",
+       "\xCA\xD3" + marker + "https://h/" + shipin + ".jpg\"", "https://h/" + shipin + ".mp4"},
+      // The lead byte 81 of 封 pairs with the marker's "c" as a GBK unit.
+      {"character cut short at the end", feng + marker + "https://h/a.jpg\"\xE5\xB0", ".mp4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DeriveVideoAddress(ByteBuffer(c.body)), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace vq

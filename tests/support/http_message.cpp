@@ -1,22 +1,18 @@
 // Request accessors and response builders.
 #include <algorithm>
-#include <cctype>
+#include <charconv>
+#include <iterator>
 
 #include "tests/support/loopback_server.h"
+#include "text/ascii_case.h"
 
 namespace vq::test {
 namespace {
 
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 bool Frames(const HeaderList& headers) {
   return std::any_of(headers.begin(), headers.end(), [](const auto& h) {
-    return SameName(h.first, "Content-Length") || SameName(h.first, "Transfer-Encoding");
+    return EqualsIgnoringAsciiCase(h.first, "Content-Length") ||
+           EqualsIgnoringAsciiCase(h.first, "Transfer-Encoding");
   });
 }
 
@@ -27,30 +23,23 @@ std::string Head(int status, const HeaderList& headers) {
   return out;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::string Request::Header(std::string_view name) const {
   for (const auto& [n, v] : headers)
-    if (SameName(n, name)) return v;
+    if (EqualsIgnoringAsciiCase(n, name)) return v;
   return {};
 }
 
 bool Request::HasHeader(std::string_view name) const {
   return std::any_of(headers.begin(), headers.end(),
-                     [&](const auto& h) { return SameName(h.first, name); });
+                     [&](const auto& h) { return EqualsIgnoringAsciiCase(h.first, name); });
 }
 
 std::vector<std::string> Request::Headers(std::string_view name) const {
   std::vector<std::string> out;
   for (const auto& [n, v] : headers)
-    if (SameName(n, name)) out.push_back(v);
+    if (EqualsIgnoringAsciiCase(n, name)) out.push_back(v);
   return out;
 }
 
@@ -90,9 +79,11 @@ std::string PercentDecode(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size()) {
-      int hi = HexDigit(text[i + 1]), lo = HexDigit(text[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out += static_cast<char>(hi * 16 + lo);
+      unsigned char byte = 0;
+      const char* digits = text.data() + i + 1;
+      const auto [end, error] = std::from_chars(digits, digits + 2, byte, 16);
+      if (error == std::errc() && end == digits + 2) {
+        out += static_cast<char>(byte);
         i += 2;
         continue;
       }
@@ -158,12 +149,11 @@ std::string ChunkedResponse(int status, const HeaderList& headers,
   std::string out = Head(status, headers);
   if (!Frames(headers)) out += "Transfer-Encoding: chunked\r\n";
   out += "\r\n";
-  static const char kHex[] = "0123456789abcdef";
   for (const auto& chunk : chunks) {
     if (chunk.empty()) continue;  // an empty chunk would end the body early
-    std::string size;
-    for (std::size_t n = chunk.size(); n; n /= 16) size.insert(size.begin(), kHex[n % 16]);
-    out += size + "\r\n" + chunk + "\r\n";
+    char size[2 * sizeof(std::size_t)];
+    char* sizeEnd = std::to_chars(std::begin(size), std::end(size), chunk.size(), 16).ptr;
+    out.append(std::begin(size), sizeEnd) += "\r\n" + chunk + "\r\n";
   }
   out += "0\r\n\r\n";
   return out;

@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <condition_variable>
 #include <cstring>
@@ -26,17 +26,12 @@
 #include <variant>
 
 #include "tests/support/test_certificates.h"
+#include "text/ascii_case.h"
 
 namespace vq::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -46,7 +41,7 @@ std::string_view Trim(std::string_view s) {
 
 // Whether a canned response says where its body ends; if not, the body ends with the connection.
 bool FramedResponse(std::string_view raw) {
-  std::string head = Lower(raw.substr(0, raw.find("\r\n\r\n")));
+  std::string head = AsciiLowered(raw.substr(0, raw.find("\r\n\r\n")));
   if (head.find("\r\ncontent-length:") != std::string::npos) return true;
   if (head.find("\r\ntransfer-encoding:") != std::string::npos) return true;
   return head.rfind("http/1.1 204", 0) == 0 || head.rfind("http/1.1 304", 0) == 0;
@@ -246,7 +241,7 @@ void ServerState::ServeRoutes(Connection& conn) {
       std::get<RouteHandler> (*route)(conn, *request);
       if (!conn.IsOpen()) return;
     }
-    std::string connection = Lower(request->Header("Connection"));
+    std::string connection = AsciiLowered(request->Header("Connection"));
     if (connection == "close" || (request->version == "HTTP/1.0" && connection != "keep-alive"))
       return conn.Close();
   }
@@ -370,7 +365,7 @@ std::optional<Request> Connection::ReadRequest(std::chrono::milliseconds timeout
   }
 
   const std::size_t bodyStart = headEnd + 4;
-  req.chunked = Lower(req.Header("Transfer-Encoding")).find("chunked") != std::string::npos;
+  req.chunked = AsciiLowered(req.Header("Transfer-Encoding")).find("chunked") != std::string::npos;
   std::size_t length = 0;
   if (!req.chunked && req.HasHeader("Content-Length")) {
     std::string cl = req.Header("Content-Length");
@@ -379,7 +374,7 @@ std::optional<Request> Connection::ReadRequest(std::chrono::milliseconds timeout
       return std::nullopt;
     length = std::stoull(cl);
   }
-  if (Lower(req.Header("Expect")) == "100-continue" && (req.chunked || length > 0) &&
+  if (AsciiLowered(req.Header("Expect")) == "100-continue" && (req.chunked || length > 0) &&
       pending_.size() == bodyStart) {
     if (!Write("HTTP/1.1 100 Continue\r\n\r\n")) return std::nullopt;
   }
@@ -404,18 +399,13 @@ std::optional<Request> Connection::ReadRequest(std::chrono::milliseconds timeout
     for (;;) {
       std::size_t eol = nextLine(pos);
       if (eol == std::string::npos) return std::nullopt;
-      std::string_view size_text(pending_.data() + pos, eol - pos);
-      size_text = Trim(size_text.substr(0, size_text.find(';')));
-      if (size_text.empty() || size_text.size() > 15) return std::nullopt;
+      std::string_view sizeText(pending_.data() + pos, eol - pos);
+      sizeText = Trim(sizeText.substr(0, sizeText.find(';')));
+      if (sizeText.empty() || sizeText.size() > 15) return std::nullopt;
       std::size_t size = 0;
-      for (char c : size_text) {
-        int d =
-            std::isxdigit(static_cast<unsigned char>(c))
-                ? (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10)
-                : -1;
-        if (d < 0) return std::nullopt;
-        size = size * 16 + static_cast<std::size_t>(d);
-      }
+      const char* digitsEnd = sizeText.data() + sizeText.size();
+      const auto [digitsStop, error] = std::from_chars(sizeText.data(), digitsEnd, size, 16);
+      if (error != std::errc() || digitsStop != digitsEnd) return std::nullopt;
       pos = eol + 2;
       if (size == 0) {
         for (;;) {  // trailer lines, up to the empty one

@@ -29,6 +29,28 @@ const std::string& OneMiB() {
   return block;
 }
 
+// One MiB of share-page mark-up; in UTF-8 with Chinese captions, or plain ASCII.
+const std::string& PageFiller(bool utf8) {
+  static const auto make = [](std::string_view caption) {
+    std::string b;
+    b.reserve((1 << 20) + 256);
+    while (b.size() < (1 << 20)) {
+      b += "<div class=\"item\"><a href=\"/v/";
+      b += std::to_string(b.size());
+      b += "\">";
+      b += caption;
+      b += "</a></div>\n";
+    }
+    b.resize(1 << 20, '\n');
+    return b;
+  };
+  // 短视频分享 in UTF-8.
+  static const std::string utf8Block =
+      make("\xE7\x9F\xAD\xE8\xA7\x86\xE9\xA2\x91\xE5\x88\x86\xE4\xBA\xAB");
+  static const std::string asciiBlock = make("short clip");
+  return utf8 ? utf8Block : asciiBlock;
+}
+
 }  // namespace
 
 void AddStandardRoutes(LoopbackServer& server) {
@@ -95,6 +117,23 @@ void AddStandardRoutes(LoopbackServer& server) {
       return;
     for (long i = 0; i < mib; ++i)
       if (!conn.Write(block)) return conn.Reset();
+  });
+  server.Route("/bigpage", [origin](Connection& conn, const Request& req) {
+    long mib = NumberParam(req, "mib", 1, 1L << 12);
+    const auto charset = req.QueryParam("charset");
+    const bool utf8 = charset && *charset == "utf-8";
+    if (mib < 0 || (charset && !utf8 && *charset != "ascii"))
+      return BadRequest(conn, "usage: /bigpage?mib=N&charset=utf-8|ascii");
+    const std::string tail = "<img class=\"video-preview\" src=\"" + origin + "/v/clip.jpg\">\n";
+    const std::string& block = PageFiller(utf8);
+    const std::size_t total = static_cast<std::size_t>(mib) * block.size() + tail.size();
+    const std::string type = utf8 ? "text/html; charset=utf-8" : "text/html";
+    if (!conn.Write(
+            RawResponse(200, {{"Content-Type", type}, {"Content-Length", std::to_string(total)}})))
+      return;
+    for (long i = 0; i < mib; ++i)
+      if (!conn.Write(block)) return conn.Reset();
+    conn.Write(tail);
   });
   server.Route("/status", [](Connection& conn, const Request& req) {
     long code = NumberParam(req, "code", 200, 999);

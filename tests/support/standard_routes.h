@@ -13,6 +13,9 @@
 //                     "Set-Cookie: big=1; Path=/", filler lines and no Location line.
 //   /big?mib=N        an N MiB body (default 1) with Content-Length, streamed from one
 //                     preallocated MiB whose byte i is i % 251.
+//   /bigpage?mib=N&charset=utf-8|ascii  a share page of N MiB of mark-up (default 1; Chinese
+//                     captions in UTF-8, or ASCII by default) followed by the preview element
+//                     of /share, so the derived video address is ORIGIN/v/clip.mp4.
 //   /status?code=N    a response with that status and a short body.
 //   anything else     404 with a short body.
 #pragma once

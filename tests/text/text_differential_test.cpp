@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/reference/text_reference.h"
+#include "tests/support/escaped_literal.h"
 #include "text/text_ops.h"
 
 namespace vq {
@@ -61,26 +62,10 @@ class Generator {
   std::mt19937 random_;
 };
 
-std::string Escaped(const std::string& bytes) {
-  std::string out;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += c;
-    } else {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    }
-  }
-  return out;
-}
-
 std::string Describe(const std::string& text, const std::string& sought,
                      std::optional<std::int32_t> start, std::optional<std::int32_t> count) {
-  return "text \"" + Escaped(text) + "\" sought \"" + Escaped(sought) + "\" start " +
-         (start ? std::to_string(*start) : "-") + " count " +
+  return "text \"" + test::EscapedLiteral(text) + "\" sought \"" + test::EscapedLiteral(sought) +
+         "\" start " + (start ? std::to_string(*start) : "-") + " count " +
          (count ? std::to_string(*count) : "-");
 }
 
@@ -135,7 +120,7 @@ TEST(Differential, LongDoubleByteRuns) {
     const std::string sought = generate.Below(2) == 0 ? "a\xB0"
                                                       : "\xB0"
                                                         "a";
-    SCOPED_TRACE(Escaped(text) + " / " + Escaped(sought));
+    SCOPED_TRACE(test::EscapedLiteral(text) + " / " + test::EscapedLiteral(sought));
     for (const bool ignoreCase : {false, true}) {
       ASSERT_EQ(FindText(text, sought, std::nullopt, ignoreCase),
                 reference::FindText(text, sought, std::nullopt, ignoreCase));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/reference/cookie_reference.h"
+#include "tests/support/escaped_literal.h"
 #include "text/text_ops.h"
 
 namespace vq {
@@ -22,21 +23,6 @@ std::vector<TextValue> Items(std::string_view text, std::string_view separator) 
 }
 
 TextArray Array(std::vector<TextValue> members) { return TextArray(std::move(members)); }
-
-// Bytes outside printable ASCII as \xNN, for messages.
-std::string Escaped(std::string_view text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += c;
-    } else {
-      out += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-    }
-  }
-  return out;
-}
 
 bool HasBlank(std::string_view text) { return RemoveSpaces(text) != text; }
 
@@ -49,8 +35,9 @@ void ExpectMergedInvariants(std::string_view cookies, std::string_view newCookie
   if (TextRight(merged, 2) == "; ") items.emplace_back();
   TextValue rejoined;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    EXPECT_FALSE(HasBlank(items[i])) << "blank inside [" << Escaped(items[i]) << "]";
-    EXPECT_NE(TextRight(items[i], 8), "=deleted") << "marker [" << Escaped(items[i]) << "]";
+    EXPECT_FALSE(HasBlank(items[i])) << "blank inside [" << test::EscapedLiteral(items[i]) << "]";
+    EXPECT_NE(TextRight(items[i], 8), "=deleted")
+        << "marker [" << test::EscapedLiteral(items[i]) << "]";
     rejoined += (i == 0 ? "" : "; ") + items[i];
   }
   EXPECT_EQ(rejoined, merged) << "items not joined by exactly \"; \"";
@@ -71,7 +58,7 @@ void ExpectMergedInvariants(std::string_view cookies, std::string_view newCookie
   std::size_t oldAt = 0;
   for (; at < items.size(); ++at) {
     const TextValue name = CookieName(items[at]);
-    SCOPED_TRACE("item [" + Escaped(items[at]) + "]");
+    SCOPED_TRACE("item [" + test::EscapedLiteral(items[at]) + "]");
     EXPECT_EQ(newNames.count(name), 0u) << "old item beside a new one of its name";
     while (oldAt < oldItems.size() && oldItems[oldAt] != items[at]) ++oldAt;
     ASSERT_LT(oldAt, oldItems.size()) << "neither new nor old, or out of order";
@@ -131,7 +118,8 @@ TEST(CookieMerge, MergesByTheRules) {
       {"", "a=1;;;", "a=1; ", "a=1;;;"},
   };
   for (const MergeCase& c : cases) {
-    SCOPED_TRACE("cookies [" + Escaped(c.cookies) + "] new [" + Escaped(c.newCookies) + "]");
+    SCOPED_TRACE("cookies [" + test::EscapedLiteral(c.cookies) + "] new [" +
+                 test::EscapedLiteral(c.newCookies) + "]");
     TextValue cookies = c.cookies;
     TextValue newCookies = c.newCookies;
     const TextValue result = CookieMerge(cookies, newCookies);
@@ -191,7 +179,8 @@ TEST(CookieMerge, MatchesTheLiteralMergeOnRandomStrings) {
     const int maxPieces = round % 8 == 0 ? 160 : 24;
     const TextValue cookiesBefore = RandomCookieString(random, maxPieces);
     const TextValue newBefore = RandomCookieString(random, maxPieces);
-    SCOPED_TRACE("cookies [" + Escaped(cookiesBefore) + "] new [" + Escaped(newBefore) + "]");
+    SCOPED_TRACE("cookies [" + test::EscapedLiteral(cookiesBefore) + "] new [" +
+                 test::EscapedLiteral(newBefore) + "]");
 
     TextValue cookies = cookiesBefore;
     TextValue newCookies = newBefore;

@@ -16,12 +16,14 @@ namespace vq {
 namespace {
 
 using recording::Arg;
+using recording::BodyCase;
 using recording::Call;
 using recording::kConnection;
 using recording::kRequest;
 using recording::kSession;
 using recording::Params;
 using recording::RecordingWinInet;
+using recording::SendingBody;
 using ::testing::ElementsAre;
 using wininet::DWORD;
 using wininet::INTERNET_PORT;
@@ -274,49 +276,58 @@ TEST(WebPageAccessTest, HeaderTextBuiltInTheCallersVariable) {
 
 TEST(WebPageAccessTest, VerbAndBody) {
   struct Case {
-    const char* name;
-    std::int32_t method;
-    std::optional<TextValue> postText;
-    std::optional<ByteBuffer> postBytes;
-    const char* verb;
+    BodyCase given;
     bool textForm;
     bool bodyNull;
-    std::string body;
     std::optional<ByteBuffer> postBytesAfter;
   };
   const std::string zeros("a\0b\0", 4);
   const Case cases[] = {
-      {"GET sends no body", 0, TextValue("abc"), ByteBuffer("xyz"), "GET", true, false, "",
+      {{"GET sends no body", 0, TextValue("abc"), ByteBuffer("xyz"), "GET", ""},
+       true,
+       false,
        ByteBuffer("xyz")},
-      {"POST from PostText", 1, TextValue("abc"), ByteBuffer(), "POST", false, false, "abc",
+      {{"POST from PostText", 1, TextValue("abc"), ByteBuffer(), "POST", "abc"},
+       false,
+       false,
        ByteBuffer("abc")},
-      {"POST from PostText, PostBytes left out", 1, TextValue("abc"), std::nullopt, "POST", false,
-       false, "abc", std::nullopt},
-      {"POST with PostBytes ignores PostText", 1, TextValue("abc"), ByteBuffer(zeros), "POST",
-       false, false, zeros, ByteBuffer(zeros)},
-      {"POST with nothing: zero bytes, null body", 1, TextValue(), ByteBuffer(), "POST", false,
-       true, "", ByteBuffer()},
-      {"POST with everything left out", 1, std::nullopt, std::nullopt, "POST", false, true, "",
+      {{"POST from PostText, PostBytes left out", 1, TextValue("abc"), std::nullopt, "POST", "abc"},
+       false,
+       false,
        std::nullopt},
-      {"method 2: GET with a body", 2, TextValue("q=1"), ByteBuffer(), "GET", false, false, "q=1",
+      {{"POST with PostBytes ignores PostText", 1, TextValue("abc"), ByteBuffer(zeros), "POST",
+        zeros},
+       false,
+       false,
+       ByteBuffer(zeros)},
+      {{"POST with nothing: zero bytes, null body", 1, TextValue(), ByteBuffer(), "POST", ""},
+       false,
+       true,
+       ByteBuffer()},
+      {{"POST with everything left out", 1, std::nullopt, std::nullopt, "POST", ""},
+       false,
+       true,
+       std::nullopt},
+      {{"method 2: GET with a body", 2, TextValue("q=1"), ByteBuffer(), "GET", "q=1"},
+       false,
+       false,
        ByteBuffer("q=1")},
-      {"method -1: GET with a body", -1, std::nullopt, ByteBuffer("b"), "GET", false, false, "b",
+      {{"method -1: GET with a body", -1, std::nullopt, ByteBuffer("b"), "GET", "b"},
+       false,
+       false,
        ByteBuffer("b")},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.given.name);
     RecordingWinInet fake;
-    Params p;
-    p.method = c.method;
-    p.postText = c.postText;
-    p.postBytes = c.postBytes;
+    Params p = SendingBody(c.given, Params());
     Call("http://a.b/", p);
     ASSERT_EQ(fake.sends.size(), 1u);
-    EXPECT_EQ(fake.requests.at(0).verb, Arg(c.verb));
+    EXPECT_EQ(fake.requests.at(0).verb, Arg(c.given.verb));
     EXPECT_EQ(fake.sends[0].textForm, c.textForm);
     EXPECT_EQ(fake.sends[0].bodyNull, c.bodyNull);
-    EXPECT_EQ(fake.sends[0].body, c.body);
-    EXPECT_EQ(fake.sends[0].bodyLength, c.body.size());
+    EXPECT_EQ(fake.sends[0].body, c.given.body);
+    EXPECT_EQ(fake.sends[0].bodyLength, c.given.body.size());
     EXPECT_EQ(p.postBytes, c.postBytesAfter);
   }
 }

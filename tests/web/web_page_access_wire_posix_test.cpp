@@ -11,15 +11,15 @@
 #include "tests/support/loopback_server.h"
 #include "tests/support/standard_routes.h"
 #include "tests/web/web_page_access_call.h"
+#include "tests/web/web_page_access_outputs.h"
 #include "web/curl/curl_layer.h"
 #include "web/web_page_access.h"
 
 namespace vq {
 namespace {
 
-using recording::Call;
-using recording::Params;
-using recording::WithOutputs;
+// The call with its by-reference parameters, and the bodies both platforms send.
+using namespace recording;
 using test::Connection;
 using test::LoopbackServer;
 using test::Request;
@@ -99,41 +99,15 @@ TEST_F(WebPageAccessWire, ResolveCallRequestOnTheWire) {
 
 TEST_F(WebPageAccessWire, OutputsOfAPlainResponse) {
   auto server = StandardServer();
-  Params p = WithOutputs();
-  const ByteBuffer body = Call(server->Url("/v/clip.mp4"), p);
-  EXPECT_EQ(body.view(), "clip-mp4\n");
-  EXPECT_THAT(*p.responseHeaders, StartsWith("HTTP/1.1 200 OK\r\n"));
-  EXPECT_TRUE(
-      p.responseHeaders->ends_with("\r\nContent-Type: video/mp4\r\nContent-Length: 9\r\n\r\n"))
-      << *p.responseHeaders;
-  EXPECT_EQ(p.redirectTarget, p.responseHeaders);  // no Location line: the whole block
-  EXPECT_EQ(p.responseCookies, "");
+  ExpectPlainResponseOutputs(server->Url("/v/clip.mp4"));
 }
 
 TEST_F(WebPageAccessWire, RequestBodies) {
-  const std::string bytes("\0\x01\xff\r\n", 5);
-  struct Case {
-    const char* name;
-    std::int32_t method;
-    std::optional<TextValue> postText;
-    std::optional<ByteBuffer> postBytes;
-    const char* verb;
-    std::string body;
-  };
-  const Case cases[] = {
-      {"text", 1, TextValue("a=1&b=\xd6\xd0"), std::nullopt, "POST", "a=1&b=\xd6\xd0"},
-      {"bytes", 1, TextValue("ignored"), ByteBuffer(bytes), "POST", bytes},
-      {"zero bytes", 1, std::nullopt, std::nullopt, "POST", ""},
-      {"GET with a body", 2, TextValue("q=1"), std::nullopt, "GET", "q=1"},
-  };
   auto server = StandardServer();
-  for (const Case& c : cases) {
+  for (const BodyCase& c : WireBodyCases()) {
     SCOPED_TRACE(c.name);
     server->ClearRecording();
-    Params p = WithOutputs();
-    p.method = c.method;
-    p.postText = c.postText;
-    if (c.postBytes) p.postBytes = c.postBytes;
+    Params p = SendingBody(c, WithOutputs());
     const ByteBuffer echoed = Call(server->Url("/echo"), p);
     ASSERT_EQ(server->RequestCount(), 1u);
     const Request request = server->Requests()[0];
@@ -322,14 +296,7 @@ TEST_F(WebPageAccessWire, ProxyForPlainHttpOnly) {
 
 TEST_F(WebPageAccessWire, HeaderBlockOverFiveThousandBytesComesBackWhole) {
   auto server = StandardServer();
-  Params p = WithOutputs();
-  EXPECT_EQ(Call(server->Url("/bigheaders?n=9000"), p).view(), "bigheaders\n");
-  EXPECT_GT(p.responseHeaders->size(), 9000u);
-  EXPECT_THAT(*p.responseHeaders, StartsWith("HTTP/1.1 200 OK\r\n"));
-  EXPECT_TRUE(p.responseHeaders->ends_with("\r\n\r\n"));
-  EXPECT_NE(p.responseHeaders->find("\r\nX-Filler-40: "), std::string::npos);
-  EXPECT_EQ(p.responseCookies, "big=1");
-  EXPECT_EQ(p.redirectTarget, p.responseHeaders);
+  ExpectBigHeaderBlockOutputs(server->Url("/bigheaders?n=9000"));
 }
 
 TEST_F(WebPageAccessWire, NoServerToTalkTo) {

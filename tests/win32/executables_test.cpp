@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/gbk_convert_win32.h"
 #include "app/layout.h"
 #include "app/win32/main_window.h"
 #include "tests/win32/test_server.h"
@@ -188,24 +189,22 @@ Output RunCapturing(const std::wstring& path, const std::wstring& arguments) {
   return result;
 }
 
-std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
-
 TEST(ExecutablesTest, CommandLineToolResolvesAndSendsArgumentsAsGbk) {
   const std::wstring cli = ProgramPath(L"vidquill-cli.exe");
   const std::string share = test::ServerUrl("/share");
   ASSERT_FALSE(share.empty());
-  Output resolved = RunCapturing(cli, L"resolve " + Wide(share));
+  Output resolved = RunCapturing(cli, L"resolve " + Utf8ToWide(share));
   EXPECT_EQ(resolved.code, 0u) << resolved.out;
   // A line of text ends as text lines do on this platform; a body goes out byte for byte.
   EXPECT_EQ(resolved.out, test::ServerUrl("/v/clip.mp4") + "\r\n");
-  Output body = RunCapturing(cli, L"fetch " + Wide(test::ServerUrl("/v/clip.mp4")));
+  Output body = RunCapturing(cli, L"fetch " + Utf8ToWide(test::ServerUrl("/v/clip.mp4")));
   EXPECT_EQ(body.code, 0u);
   EXPECT_EQ(body.out, "clip-mp4\n");
 
   // 视频 in the wide command line reaches the wire as its GBK bytes, in the request line and in
   // the Referer.
   Output echoed =
-      RunCapturing(cli, L"fetch " + Wide(test::ServerUrl("/echo?q=")) + L"\u89C6\u9891");
+      RunCapturing(cli, L"fetch " + Utf8ToWide(test::ServerUrl("/echo?q=")) + L"\u89C6\u9891");
   EXPECT_EQ(echoed.code, 0u) << echoed.out;
   EXPECT_EQ(echoed.out.substr(0, echoed.out.find("\r\n")), "GET /echo?q=\xCA\xD3\xC6\xB5 HTTP/1.1");
   EXPECT_NE(echoed.out.find("\r\nReferer: " + test::ServerUrl("/echo?q=\xCA\xD3\xC6\xB5") + "\r\n"),
@@ -219,19 +218,19 @@ TEST(ExecutablesTest, CommandLineToolResolvesAShareTextWithReasons) {
   const std::wstring cli = ProgramPath(L"vidquill-cli.exe");
   const std::string share = test::ServerUrl("/share");
   ASSERT_FALSE(share.empty());
-  Output resolved = RunCapturing(
-      cli, L"resolve \"\u770B\u770B " + Wide(share) + L"\u3000\u590D\u5236\u6B64\u94FE\u63A5\"");
+  Output resolved = RunCapturing(cli, L"resolve \"\u770B\u770B " + Utf8ToWide(share) +
+                                          L"\u3000\u590D\u5236\u6B64\u94FE\u63A5\"");
   EXPECT_EQ(resolved.code, 0u) << resolved.out;
   EXPECT_EQ(resolved.out, test::ServerUrl("/v/clip.mp4") + "\r\n");
 
   const std::string missing = test::ServerUrl("/missing");
-  Output notFound = RunCapturing(cli, L"resolve " + Wide(missing));
+  Output notFound = RunCapturing(cli, L"resolve " + Utf8ToWide(missing));
   EXPECT_EQ(notFound.code, 1u);
   EXPECT_EQ(notFound.out, "HTTP 404 from " + missing + "\r\n");
 
   // Wine's WinINet does not match the test certificate's IP address entry.
   const std::string byAddress = "https://127.0.0.1:" + std::to_string(test::TlsPort()) + "/share";
-  Output refused = RunCapturing(cli, L"resolve " + Wide(byAddress));
+  Output refused = RunCapturing(cli, L"resolve " + Utf8ToWide(byAddress));
   EXPECT_EQ(refused.code, 1u);
   EXPECT_EQ(refused.out, "certificate for another host: " + byAddress + " (error 12038)\r\n");
 }

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/gbk_convert_win32.h"
 #include "app/layout.h"
-#include "app/win32/wide_text.h"
 #include "tests/win32/test_server.h"
 
 namespace vq::win32 {
@@ -165,6 +166,35 @@ TEST_F(MainWindowTest, EmptyOrUnreachableAddressGivesTheBareSuffix) {
     Click(Control(kResolveButtonName));
     EXPECT_EQ(TextOf(output), L".mp4");
   }
+}
+
+// A pasted address of 100,000 characters stays whole in the box and is resolved.
+TEST_F(MainWindowTest, LongPastedAddressIsKeptWhole) {
+  const std::string share = test::ServerUrl("/share?q=");
+  ASSERT_FALSE(share.empty());
+  const std::wstring address = GbkToWide(share) + std::wstring(100000 - share.size(), L'a');
+  ASSERT_TRUE(OpenClipboard(window_));
+  EmptyClipboard();
+  const std::size_t bytes = (address.size() + 1) * sizeof(wchar_t);
+  const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  ASSERT_NE(data, nullptr);
+  std::memcpy(GlobalLock(data), address.c_str(), bytes);
+  GlobalUnlock(data);
+  ASSERT_NE(SetClipboardData(CF_UNICODETEXT, data), nullptr);
+  CloseClipboard();
+
+  HWND input = Control(kInputBoxName);
+  HWND output = Control(kOutputBoxName);
+  SetWindowTextW(input, L"");
+  SendMessageW(input, WM_PASTE, 0, 0);
+  const int length = GetWindowTextLengthW(input);
+  ASSERT_EQ(length, 100000);
+  std::wstring shown(static_cast<std::size_t>(length) + 1, L'\0');
+  shown.resize(static_cast<std::size_t>(GetWindowTextW(input, shown.data(), length + 1)));
+  EXPECT_TRUE(shown == address);
+  Click(Control(kResolveButtonName));
+  EXPECT_EQ(TextOf(output), GbkToWide(test::ServerUrl("/v/clip.mp4")));
+  SetWindowTextW(input, L"");
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "web/percent_encode.h"
+
 namespace vq::test {
 
 // The value of an environment variable that scripts/test-windows sets; empty, with a test
@@ -33,18 +35,9 @@ inline std::uint16_t TlsPort() { return PortFromScript("VQ_TEST_TLS_PORT"); }
 
 // %XX for the characters that would end a query value, so an address can ride in one.
 inline std::string Encoded(std::string_view url) {
-  std::string out;
-  for (const char c : url) {
-    if (c == ':' || c == '/' || c == '?' || c == '&' || c == '=' || c == '%') {
-      static const char kHex[] = "0123456789ABCDEF";
-      out += '%';
-      out += kHex[static_cast<unsigned char>(c) >> 4];
-      out += kHex[static_cast<unsigned char>(c) & 15];
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return PercentEncode(url, [](unsigned char byte) {
+    return byte == ':' || byte == '/' || byte == '?' || byte == '&' || byte == '=' || byte == '%';
+  });
 }
 
 // http://127.0.0.1:PORT followed by path; empty when the port was not handed in.

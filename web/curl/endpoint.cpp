@@ -4,7 +4,8 @@
 
 #include <memory>
 
-#include "web/curl/header_text.h"
+#include "text/ascii_case.h"
+#include "web/percent_encode.h"
 
 namespace vq::curl_layer {
 
@@ -26,19 +27,7 @@ std::optional<std::string> GetPart(CURLU* url, CURLUPart part, unsigned flags = 
 // Bytes that never stand raw in an address are percent-encoded, so CURLU accepts the text; this
 // is only for libcurl's view of the address, never for the request line.
 std::string EncodeForUrl(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte >= 0x7f) {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xf];
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return PercentEncode(text, [](unsigned char byte) { return byte <= 0x20 || byte >= 0x7f; });
 }
 
 std::string BracketedHost(std::string_view host) {
@@ -106,7 +95,7 @@ std::string ConnectionUrl(const Endpoint& endpoint) {
   if (!check || curl_url_set(check.get(), CURLUPART_URL, text->c_str(), 0) != CURLUE_OK) return {};
   const auto hostBack = GetPart(check.get(), CURLUPART_HOST);
   const auto portBack = GetPart(check.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
-  if (!hostBack || !SameHeaderName(*hostBack, host) || portBack != port) return {};
+  if (!hostBack || !EqualsIgnoringAsciiCase(*hostBack, host) || portBack != port) return {};
   if (GetPart(check.get(), CURLUPART_USER) || GetPart(check.get(), CURLUPART_PASSWORD)) return {};
   return *text;
 }
@@ -143,7 +132,7 @@ std::optional<Endpoint> ResolveLocation(const Endpoint& from, std::string_view l
 }
 
 bool IsLoopbackHost(std::string_view host) {
-  if (SameHeaderName(host, "localhost") || host == "[::1]" || host == "::1") return true;
+  if (EqualsIgnoringAsciiCase(host, "localhost") || host == "[::1]" || host == "::1") return true;
   // A dotted quad whose first number is 127.
   int parts = 0;
   unsigned first = 0;

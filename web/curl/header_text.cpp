@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/ascii_case.h"
+
 namespace vq::curl_layer {
 
 namespace {
@@ -13,18 +15,11 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
-
-bool SameHeaderName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Lower(x) == Lower(y); });
-}
 
 void PutHeader(std::vector<HeaderLine>& lines, std::string_view name, std::string_view value) {
   for (auto& line : lines) {
-    if (SameHeaderName(line.name, name)) {
+    if (EqualsIgnoringAsciiCase(line.name, name)) {
       line.value = value;
       return;
     }
@@ -33,12 +28,14 @@ void PutHeader(std::vector<HeaderLine>& lines, std::string_view name, std::strin
 }
 
 void RemoveHeader(std::vector<HeaderLine>& lines, std::string_view name) {
-  std::erase_if(lines, [&](const HeaderLine& line) { return SameHeaderName(line.name, name); });
+  std::erase_if(lines,
+                [&](const HeaderLine& line) { return EqualsIgnoringAsciiCase(line.name, name); });
 }
 
 bool HasHeader(const std::vector<HeaderLine>& lines, std::string_view name) {
-  return std::any_of(lines.begin(), lines.end(),
-                     [&](const HeaderLine& line) { return SameHeaderName(line.name, name); });
+  return std::any_of(lines.begin(), lines.end(), [&](const HeaderLine& line) {
+    return EqualsIgnoringAsciiCase(line.name, name);
+  });
 }
 
 std::vector<HeaderLine> ParseHeaderText(std::string_view text) {

@@ -16,8 +16,6 @@ struct HeaderLine {
 // (ASCII case ignored), keeping the earlier line's place. Lines with an empty name are dropped.
 std::vector<HeaderLine> ParseHeaderText(std::string_view text);
 
-bool SameHeaderName(std::string_view a, std::string_view b);
-
 // Sets or replaces a line of the given name (same rule as the parse).
 void PutHeader(std::vector<HeaderLine>& lines, std::string_view name, std::string_view value);
 

@@ -1,7 +1,7 @@
 #include "web/curl/proxy_list.h"
 
+#include "text/ascii_case.h"
 #include "web/curl/endpoint.h"
-#include "web/curl/header_text.h"
 
 namespace vq::curl_layer {
 
@@ -9,7 +9,7 @@ namespace {
 
 std::optional<std::string> ProxyAddress(std::string_view value) {
   if (value.empty()) return std::string();
-  if (SameHeaderName(value.substr(0, 7), "http://")) value.remove_prefix(7);
+  if (EqualsIgnoringAsciiCase(value.substr(0, 7), "http://")) value.remove_prefix(7);
   if (value.ends_with('/')) value.remove_suffix(1);
   Endpoint endpoint;
   endpoint.target = "/";
@@ -46,7 +46,7 @@ std::optional<std::string> HttpProxyFromList(std::string_view list) {
     const std::size_t equals = entry.find('=');
     if (equals == std::string_view::npos) {
       if (!chosen) chosen = entry;
-    } else if (SameHeaderName(entry.substr(0, equals), "http")) {
+    } else if (EqualsIgnoringAsciiCase(entry.substr(0, equals), "http")) {
       chosen = entry.substr(equals + 1);
       break;
     }

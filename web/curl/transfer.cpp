@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/ascii_case.h"
 #include "web/curl/curl_errors.h"
 #include "web/curl/curl_global.h"
 
@@ -70,7 +71,7 @@ bool Transfer::Configure(const HopRequest& request) {
   for (const auto& header : request.headers) {
     // With the store in use libcurl writes a Cookie line of its own; the caller's cookies join
     // that one line (through CURLOPT_COOKIE) instead of making a second.
-    if (request.useCookieStore && SameHeaderName(header.name, "Cookie")) {
+    if (request.useCookieStore && EqualsIgnoringAsciiCase(header.name, "Cookie")) {
       cookie_ = header.value;
       continue;
     }
@@ -170,7 +171,8 @@ std::string Transfer::Header(std::string_view name) const {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
     std::vector<HeaderLine> parsed = ParseHeaderText(line);
-    if (!parsed.empty() && SameHeaderName(parsed.front().name, name)) return parsed.front().value;
+    if (!parsed.empty() && EqualsIgnoringAsciiCase(parsed.front().name, name))
+      return parsed.front().value;
   }
   return {};
 }

@@ -1,6 +1,9 @@
 // The resolve button against a real server on loopback.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -120,6 +123,34 @@ TEST_F(ResolveButtonTest, LongResultIsShownWhole) {
   const QString shown = Resolve(Q(server_.Url("/long")));
   EXPECT_EQ(shown.size(), path.size() + 4);
   EXPECT_TRUE(shown == Q(path + ".mp4"));
+}
+
+// A UTF-8 page, with one three-byte character before the marker (which GBK stepping would pair
+// with the marker's first byte) and characters in the address that GBK has and lacks.
+TEST_F(ResolveButtonTest, Utf8PageGivesItsAddressWithWhatGbkLacksPercentEncoded) {
+  server_.Route("/utf8", RawResponse(200, {{"Content-Type", "text/html; charset=utf-8"}},
+                                     "<p>\xE5\xB0\x81</p><img class=\"video-preview\" "
+                                     "src=\"http://cdn.test/\xE5\xB0\x81\xE9\x9D\xA2"
+                                     "\xF0\x9F\x98\x80.jpg\">"));
+  EXPECT_EQ(Resolve(Q(server_.Url("/utf8"))),
+            QString::fromUtf8("http://cdn.test/\u5C01\u9762%F0%9F%98%80.mp4"));
+}
+
+// A pasted address of 100,000 characters stays whole in the box and reaches the request whole.
+TEST_F(ResolveButtonTest, LongPastedAddressReachesTheRequestWhole) {
+  const std::string share = server_.Url("/share?q=");
+  const std::string address = share + std::string(100000 - share.size(), 'a');
+  QGuiApplication::clipboard()->setText(Q(address));
+  input_->clear();
+  input_->setFocus();
+  QTest::keySequence(input_, QKeySequence::Paste);
+  EXPECT_EQ(input_->text().size(), 100000);
+  QTest::mouseClick(button_, Qt::LeftButton);
+  EXPECT_EQ(output_->text(), Q(server_.Url("/v/clip.mp4")));
+  const std::vector<Request> requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].target.size(), address.size() - server_.Origin().size());
+  EXPECT_TRUE(requests[0].Header("Referer") == address);
 }
 
 }  // namespace

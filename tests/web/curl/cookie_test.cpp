@@ -12,11 +12,6 @@
 namespace vq::curl_test {
 namespace {
 
-using test::Connection;
-using test::LoopbackServer;
-using test::RawResponse;
-using test::Request;
-
 std::set<std::string> Items(std::initializer_list<std::string> items) { return items; }
 
 // Cookies here live under a path of each test's own, so no other request of the process sees

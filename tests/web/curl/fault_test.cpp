@@ -13,17 +13,13 @@ namespace vq::curl_test {
 namespace {
 
 using namespace std::chrono_literals;
-using test::Connection;
-using test::LoopbackServer;
-using test::RawResponse;
-using test::Tls;
 
 void ExpectSendFailed(const Result& result, DWORD error) {
   EXPECT_TRUE(result.opened);
   EXPECT_FALSE(result.sent);
-  EXPECT_EQ(result.send_error, error);
+  EXPECT_EQ(result.sendError, error);
   EXPECT_EQ(result.body, "");
-  EXPECT_FALSE(result.raw_headers);
+  EXPECT_FALSE(result.rawHeaders);
 }
 
 TEST(Faults, ConnectionRefused) {
@@ -105,13 +101,13 @@ TEST(Faults, BrokenResponses) {
 
 // Servers that go quiet, against shortened timeouts: every case ends with the timeout code.
 TEST(Faults, StallsEndInATimeout) {
-  ScopedHooks hooks(/*connect_ms=*/400, /*stall_ms=*/400);
+  ScopedHooks hooks(/*connectMs=*/400, /*stallMs=*/400);
   struct Case {
     const char* name;
     Tls tls;
     bool secure;
-    std::string before_stall;  // written after reading the request; empty: not even read
-    bool read_request;
+    std::string beforeStall;  // written after reading the request; empty: not even read
+    bool readRequest;
     std::string body;  // what arrives of the body before the stall
   };
   const std::vector<Case> cases = {
@@ -126,8 +122,8 @@ TEST(Faults, StallsEndInATimeout) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LoopbackServer server(c.tls, [&](Connection& connection) {
-      if (c.read_request) connection.ReadRequest();
-      connection.Write(c.before_stall);
+      if (c.readRequest) connection.ReadRequest();
+      connection.Write(c.beforeStall);
       connection.Sleep(30s);
     });
     Call call = CallTo(server, "/");
@@ -140,8 +136,8 @@ TEST(Faults, StallsEndInATimeout) {
       ExpectSendFailed(result, ERROR_INTERNET_TIMEOUT);
     } else {
       EXPECT_TRUE(result.sent);
-      EXPECT_TRUE(result.read_failed);
-      EXPECT_EQ(result.read_error, ERROR_INTERNET_TIMEOUT);
+      EXPECT_TRUE(result.readFailed);
+      EXPECT_EQ(result.readError, ERROR_INTERNET_TIMEOUT);
       EXPECT_EQ(result.Status(), 200);
     }
   }
@@ -150,7 +146,7 @@ TEST(Faults, StallsEndInATimeout) {
 // Only silence counts: a slow body that keeps coming, and a reader that takes its time, are no
 // stall, however long the whole transfer lasts.
 TEST(Faults, NoOverallLimit) {
-  ScopedHooks hooks(/*connect_ms=*/2000, /*stall_ms=*/1000);
+  ScopedHooks hooks(/*connectMs=*/2000, /*stallMs=*/1000);
   LoopbackServer server(Tls::kNone, [](Connection& connection) {
     connection.ReadRequest();
     connection.Write("HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\n");
@@ -160,7 +156,7 @@ TEST(Faults, NoOverallLimit) {
     }
   });
   const Result trickle = Fetch(CallTo(server, "/"));
-  EXPECT_FALSE(trickle.read_failed);
+  EXPECT_FALSE(trickle.readFailed);
   EXPECT_EQ(trickle.body, "xxxxxxxx");
 
   LoopbackServer big(Tls::kNone, [](Connection& connection) {

@@ -10,9 +10,6 @@
 namespace vq::curl_test {
 namespace {
 
-using test::LoopbackServer;
-using test::RawResponse;
-
 TEST(Handles, NothingConnectsBeforeTheSend) {
   ScopedHooks hooks;
   LoopbackServer server;

@@ -12,10 +12,6 @@
 namespace vq::curl_test {
 namespace {
 
-using test::LoopbackServer;
-using test::RawResponse;
-using test::RedirectResponse;
-
 class Proxy : public ::testing::Test {
  protected:
   Proxy() {
@@ -26,7 +22,7 @@ class Proxy : public ::testing::Test {
   // A plain-http call to a name only the proxy knows.
   Call ProxiedCall(std::string list, INTERNET_PORT port = 80) const {
     Call call;
-    call.access_type = INTERNET_OPEN_TYPE_PROXY;
+    call.accessType = INTERNET_OPEN_TYPE_PROXY;
     call.proxy = std::move(list);
     call.host = "proxied.test";
     call.port = port;
@@ -83,7 +79,7 @@ TEST_F(Proxy, ListForms) {
     } else {
       // Direct: the made-up name does not resolve, and the proxy sees nothing.
       EXPECT_FALSE(result.sent);
-      EXPECT_EQ(result.send_error, ERROR_INTERNET_NAME_NOT_RESOLVED);
+      EXPECT_EQ(result.sendError, ERROR_INTERNET_NAME_NOT_RESOLVED);
       EXPECT_EQ(proxy_.RequestCount(), 0u);
     }
   }
@@ -109,10 +105,10 @@ TEST_F(Proxy, HttpsGoesDirect) {
   call.flags |= INTERNET_FLAG_SECURE;
   Result result = Fetch(call);
   EXPECT_FALSE(result.sent);
-  EXPECT_EQ(result.send_error, ERROR_INTERNET_NAME_NOT_RESOLVED);
+  EXPECT_EQ(result.sendError, ERROR_INTERNET_NAME_NOT_RESOLVED);
   // And a reachable https host is reached directly.
   call = CallTo(secure, "/");
-  call.access_type = INTERNET_OPEN_TYPE_PROXY;
+  call.accessType = INTERNET_OPEN_TYPE_PROXY;
   call.proxy = "http=127.0.0.1:" + ProxyPort();
   EXPECT_EQ(Fetch(call).body, "secure direct");
   EXPECT_EQ(proxy_.ConnectionCount(), 0u);
@@ -136,7 +132,7 @@ TEST_F(Proxy, LoopbackHostsBypassTheProxy) {
     proxy_.ClearRecording();
     Call call = CallTo(direct_, "/");
     call.host = c.host;
-    call.access_type = INTERNET_OPEN_TYPE_PROXY;
+    call.accessType = INTERNET_OPEN_TYPE_PROXY;
     call.proxy = "http=127.0.0.1:" + ProxyPort();
     const Result result = Fetch(call);
     switch (c.way) {
@@ -145,7 +141,7 @@ TEST_F(Proxy, LoopbackHostsBypassTheProxy) {
         break;
       case kRefused:
         EXPECT_FALSE(result.sent);
-        EXPECT_EQ(result.send_error, ERROR_INTERNET_CANNOT_CONNECT);
+        EXPECT_EQ(result.sendError, ERROR_INTERNET_CANNOT_CONNECT);
         break;
       case kProxied:
         EXPECT_EQ(result.body, "via proxy");
@@ -193,14 +189,14 @@ TEST_F(Proxy, EnvironmentNeverApplies) {
   for (const DWORD access : {INTERNET_OPEN_TYPE_DIRECT, INTERNET_OPEN_TYPE_PRECONFIG}) {
     SCOPED_TRACE(access);
     Call call = ProxiedCall("");
-    call.access_type = access;
+    call.accessType = access;
     const Result result = Fetch(call);
     EXPECT_FALSE(result.sent);
-    EXPECT_EQ(result.send_error, ERROR_INTERNET_NAME_NOT_RESOLVED);
+    EXPECT_EQ(result.sendError, ERROR_INTERNET_NAME_NOT_RESOLVED);
   }
   // A proxy list with an access type that is not PROXY is not used either.
   Call call = ProxiedCall("http=127.0.0.1:" + ProxyPort());
-  call.access_type = INTERNET_OPEN_TYPE_DIRECT;
+  call.accessType = INTERNET_OPEN_TYPE_DIRECT;
   EXPECT_FALSE(Fetch(call).sent);
   EXPECT_EQ(proxy_.ConnectionCount(), 0u);
 }

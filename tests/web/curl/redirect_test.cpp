@@ -10,12 +10,6 @@
 namespace vq::curl_test {
 namespace {
 
-using test::Connection;
-using test::LoopbackServer;
-using test::RawResponse;
-using test::RedirectResponse;
-using test::Request;
-
 class Redirects : public ::testing::Test {
  protected:
   Redirects() { server_.Route("/final", RawResponse(200, {}, "final")); }
@@ -29,8 +23,8 @@ TEST_F(Redirects, CodesVerbsAndBodies) {
     int code;
     std::string verb;
     bool followed;
-    std::string next_verb;
-    bool body_kept;
+    std::string nextVerb;
+    bool bodyKept;
   };
   const std::vector<Case> cases = {
       {301, "POST", true, "GET", false}, {302, "POST", true, "GET", false},
@@ -49,7 +43,7 @@ TEST_F(Redirects, CodesVerbsAndBodies) {
     call.body = "k=v";
     call.headers = "Content-Type: application/x-www-form-urlencoded\r\nX-Keep: 1";
     const Result result = Fetch(call);
-    ASSERT_TRUE(result.sent) << result.send_error;
+    ASSERT_TRUE(result.sent) << result.sendError;
     const auto requests = server_.Requests();
     if (!c.followed) {
       EXPECT_EQ(requests.size(), 1u);
@@ -63,10 +57,10 @@ TEST_F(Redirects, CodesVerbsAndBodies) {
     EXPECT_EQ(result.Status(), 200);
     EXPECT_EQ(result.body, "final");
     const Request& next = requests[1];
-    EXPECT_EQ(next.method, c.next_verb);
+    EXPECT_EQ(next.method, c.nextVerb);
     EXPECT_EQ(next.target, "/final");
     EXPECT_EQ(next.Header("X-Keep"), "1");
-    if (c.body_kept) {
+    if (c.bodyKept) {
       EXPECT_EQ(next.body, "k=v");
       EXPECT_EQ(next.Header("Content-Length"), "3");
       EXPECT_EQ(next.Header("Content-Type"), "application/x-www-form-urlencoded");

@@ -1,4 +1,5 @@
-// What the layer puts on the wire for a request: request line, header lines, body.
+// What the layer puts on the wire for a request, beyond the cases shared with the tests under
+// Wine (wire_cases.h): large bodies, framing lines, referrer and accept types, object names.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,9 +11,6 @@
 namespace vq::curl_test {
 namespace {
 
-using test::LoopbackServer;
-using test::RawResponse;
-
 class RequestWire : public ::testing::Test {
  protected:
   RequestWire() { server_.Route("*", RawResponse(200, {}, "ok")); }
@@ -21,7 +19,7 @@ class RequestWire : public ::testing::Test {
   std::string Sent(Call call) {
     server_.ClearRecording();
     const Result result = Fetch(call);
-    EXPECT_TRUE(result.sent) << result.send_error;
+    EXPECT_TRUE(result.sent) << result.sendError;
     EXPECT_EQ(result.body, "ok");
     const auto raw = server_.RawRequests();
     return raw.size() == 1 ? raw[0] : "requests: " + std::to_string(raw.size());
@@ -31,36 +29,6 @@ class RequestWire : public ::testing::Test {
   ScopedHooks hooks_;
   LoopbackServer server_;
 };
-
-TEST_F(RequestWire, GetCarriesOnlyHostAndAgent) {
-  EXPECT_EQ(Sent(CallTo(server_, "/a/b?c=d")),
-            "GET /a/b?c=d HTTP/1.1\r\n" + Host() + "User-Agent: vq-agent\r\n\r\n");
-}
-
-TEST_F(RequestWire, BodiesAndContentLength) {
-  struct Case {
-    std::string verb;
-    std::optional<std::string> body;
-    std::string expected_tail;  // after the request line and Host
-  };
-  const std::vector<Case> cases = {
-      {"POST", std::string("a=1&b=\0z", 8),
-       "User-Agent: vq-agent\r\nContent-Length: 8\r\n\r\n" + std::string("a=1&b=\0z", 8)},
-      {"POST", std::string(), "User-Agent: vq-agent\r\nContent-Length: 0\r\n\r\n"},
-      {"POST", std::nullopt, "User-Agent: vq-agent\r\nContent-Length: 0\r\n\r\n"},
-      {"GET", std::string("xyz"), "User-Agent: vq-agent\r\nContent-Length: 3\r\n\r\nxyz"},
-      {"GET", std::string(), "User-Agent: vq-agent\r\n\r\n"},
-      {"PUT", std::string("p"), "User-Agent: vq-agent\r\nContent-Length: 1\r\n\r\np"},
-      {"DELETE", std::nullopt, "User-Agent: vq-agent\r\nContent-Length: 0\r\n\r\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.verb + " " + (c.body ? "\"" + *c.body + "\"" : "(no body)"));
-    Call call = CallTo(server_, "/p");
-    call.verb = c.verb;
-    call.body = c.body;
-    EXPECT_EQ(Sent(call), c.verb + " /p HTTP/1.1\r\n" + Host() + c.expected_tail);
-  }
-}
 
 TEST_F(RequestWire, LargeBodyGoesWithoutExpect) {
   Call call = CallTo(server_, "/up");
@@ -73,68 +41,12 @@ TEST_F(RequestWire, LargeBodyGoesWithoutExpect) {
   EXPECT_EQ(raw.size(), raw.find("\r\n\r\n") + 4 + call.body->size());
 }
 
-// Header text as the caller hands it, and the header lines that follow Host on the wire.
-TEST_F(RequestWire, HeaderTextRules) {
-  struct Case {
-    const char* name;
-    std::string text;
-    std::string lines;  // the lines after the request line, up to the blank line
-  };
-  const std::string agent = "User-Agent: vq-agent\r\n";
-  const std::vector<Case> cases = {
-      {"empty", "", agent},
-      {"one line", "X-A: 1", agent + "X-A: 1\r\n"},
-      {"split at CR, at LF and at CRLF", "X-A: 1\rX-B: 2\nX-C: 3\r\nX-D: 4",
-       agent + "X-A: 1\r\nX-B: 2\r\nX-C: 3\r\nX-D: 4\r\n"},
-      {"blank lines skipped", "\r\n\r\nX-A: 1\r\n\r\n\nX-B: 2\r\n", agent + "X-A: 1\r\nX-B: 2\r\n"},
-      {"lines without a colon dropped", "garbage\r\nX-A: 1\r\nmore garbage", agent + "X-A: 1\r\n"},
-      {"names and values trimmed", "  X-A \t:   1 2  \t", agent + "X-A: 1 2\r\n"},
-      {"colon in the value kept", "X-A: a:b:c", agent + "X-A: a:b:c\r\n"},
-      {"later line of the same name replaces", "X-A: 1\r\nX-B: 2\r\nx-a: 3",
-       agent + "X-A: 3\r\nX-B: 2\r\n"},
-      {"empty value sent empty", "X-E:", agent + "X-E:\r\n"},
-      {"empty name dropped", ": v\r\nX-A: 1", agent + "X-A: 1\r\n"},
-      {"caller's User-Agent replaces the agent text", "User-Agent: Foo", "User-Agent: Foo\r\n"},
-      {"caller's Accept is sent", "Accept: */*\r\nX-Accept: y",
-       agent + "Accept: */*\r\nX-Accept: y\r\n"},
-      {"WebPageAccess default lines",
-       "Referer: http://h/p\r\nAccept: */*\r\nAccept-Language: zh-cn\r\nContent-Type: "
-       "application/x-www-form-urlencoded",
-       agent + "Referer: http://h/p\r\nAccept: */*\r\nAccept-Language: zh-cn\r\nContent-Type: "
-               "application/x-www-form-urlencoded\r\n"},
-      {"caller's framing lines never reach the wire",
-       "Content-Length: 99\r\nTransfer-Encoding: chunked\r\nX-A: 1", agent + "X-A: 1\r\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Call call = CallTo(server_, "/h");
-    call.headers = c.text;
-    EXPECT_EQ(Sent(call), "GET /h HTTP/1.1\r\n" + Host() + c.lines + "\r\n");
-  }
-}
-
-TEST_F(RequestWire, CallersHostReplacesTheLayersOwn) {
-  Call call = CallTo(server_, "/");
-  call.headers = "Host: other.example";
-  EXPECT_EQ(Sent(call), "GET / HTTP/1.1\r\nHost: other.example\r\nUser-Agent: vq-agent\r\n\r\n");
-}
-
-TEST_F(RequestWire, AgentTextEndsAtALineBreak) {
-  Call call = CallTo(server_, "/");
-  call.agent = "Agent\r\nX-Forged: 1";
-  EXPECT_EQ(Sent(call), "GET / HTTP/1.1\r\n" + Host() + "User-Agent: Agent\r\n\r\n");
-  call.agent = "";
-  EXPECT_EQ(Sent(call), "GET / HTTP/1.1\r\n" + Host() + "\r\n");
-}
-
-TEST_F(RequestWire, PostWithCallerContentType) {
-  Call call = CallTo(server_, "/f");
-  call.verb = "POST";
-  call.body = "k=v";
-  call.headers = "Content-Type: text/plain";
-  EXPECT_EQ(Sent(call), "POST /f HTTP/1.1\r\n" + Host() +
-                            "User-Agent: vq-agent\r\nContent-Type: text/plain\r\n"
-                            "Content-Length: 3\r\n\r\nk=v");
+// The caller's framing lines never reach the wire: the layer frames the body itself. (Wine sends
+// them, and a Content-Length the body does not match would leave its server waiting.)
+TEST_F(RequestWire, CallersFramingLinesDropped) {
+  Call call = CallTo(server_, "/h");
+  call.headers = "Content-Length: 99\r\nTransfer-Encoding: chunked\r\nX-A: 1";
+  EXPECT_EQ(Sent(call), "GET /h HTTP/1.1\r\n" + Host() + "User-Agent: vq-agent\r\nX-A: 1\r\n\r\n");
 }
 
 // What the entries take beyond the web access's own use: a referrer and accept types given when
@@ -184,9 +96,9 @@ TEST_F(RequestWire, ObjectNameBytes) {
     if (byte < 0x20 || byte == 0x7f) {
       const Result result = Fetch(call);
       EXPECT_FALSE(result.sent);
-      EXPECT_EQ(result.send_error, ERROR_INTERNET_INVALID_URL);
+      EXPECT_EQ(result.sendError, ERROR_INTERNET_INVALID_URL);
       EXPECT_EQ(result.body, "");
-      EXPECT_FALSE(result.raw_headers);
+      EXPECT_FALSE(result.rawHeaders);
       EXPECT_EQ(server_.ConnectionCount(), connections);
       continue;
     }

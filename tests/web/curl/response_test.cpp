@@ -10,26 +10,21 @@
 namespace vq::curl_test {
 namespace {
 
-using test::Connection;
-using test::LoopbackServer;
-using test::RawResponse;
-using test::Request;
-
 // A request handle after a send to the given raw response.
 class SentRequest {
  public:
-  SentRequest(LoopbackServer& server, const std::string& raw_response)
+  SentRequest(LoopbackServer& server, const std::string& rawResponse)
       : session_(layer::InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0)),
         connection_(layer::InternetConnectA(session_.get(), "127.0.0.1", server.Port(), nullptr,
                                             nullptr, INTERNET_SERVICE_HTTP, 0, 0)),
         // No cookie store: the cookies these responses set stay out of other tests' requests.
         request_(layer::HttpOpenRequestA(connection_.get(), "GET", "/r", nullptr, nullptr, nullptr,
                                          INTERNET_FLAG_NO_COOKIES, 0)) {
-    server.Route("/r", raw_response);
+    server.Route("/r", rawResponse);
     sent_ = layer::HttpSendRequestA(request_.get(), nullptr, 0, nullptr, 0) != 0;
   }
   HINTERNET get() const { return request_.get(); }
-  bool sent() const { return sent_; }
+  bool Sent() const { return sent_; }
 
  private:
   Handle session_, connection_, request_;
@@ -42,7 +37,7 @@ TEST(RawHeaders, StatusAndHeaderLinesInArrivalOrderEachEndedByCrlf) {
   SentRequest request(server,
                       "HTTP/1.1 200 OK\r\nZ-Last: 1\nSet-Cookie: a=1; Path=/\r\n"
                       "Set-Cookie: b=2\r\nA-First:  padded  \r\nContent-Length: 2\r\n\r\nhi");
-  ASSERT_TRUE(request.sent());
+  ASSERT_TRUE(request.Sent());
   const std::string expected =
       "HTTP/1.1 200 OK\r\nZ-Last: 1\r\nSet-Cookie: a=1; Path=/\r\nSet-Cookie: b=2\r\n"
       "A-First:  padded  \r\nContent-Length: 2\r\n\r\n";
@@ -87,7 +82,7 @@ TEST(RawHeaders, FinalResponseOnlyAfterInterimOnes) {
   SentRequest request(server,
                       "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </x>\r\n\r\n"
                       "HTTP/1.1 201 Created\r\nContent-Length: 0\r\n\r\n");
-  ASSERT_TRUE(request.sent());
+  ASSERT_TRUE(request.Sent());
   std::string buffer(5000, ' ');
   DWORD length = 5000;
   ASSERT_TRUE(layer::HttpQueryInfoA(request.get(), HTTP_QUERY_RAW_HEADERS_CRLF, buffer.data(),
@@ -142,7 +137,7 @@ TEST(Body, ArrivesWholeAndInOrder) {
     server.Route("/b", c.response);
     const Result result = Fetch(CallTo(server, "/b"));
     EXPECT_TRUE(result.sent);
-    EXPECT_FALSE(result.read_failed);
+    EXPECT_FALSE(result.readFailed);
     EXPECT_EQ(result.body, c.body);
   }
 }
@@ -181,8 +176,8 @@ TEST(Body, BrokenBodyEndsWithZeroAfterWhatArrived) {
     const Result result = Fetch(CallTo(server, "/"));
     EXPECT_TRUE(result.sent);
     EXPECT_EQ(result.body, std::string(3000, 'p'));
-    EXPECT_TRUE(result.read_failed);
-    EXPECT_EQ(result.read_error, c.error);
+    EXPECT_TRUE(result.readFailed);
+    EXPECT_EQ(result.readError, c.error);
     EXPECT_EQ(result.Status(), 200);
   }
 }
@@ -193,7 +188,7 @@ TEST(Body, BadChunkFramingFails) {
   const Result result = Fetch(CallTo(server, "/c"));
   EXPECT_TRUE(result.sent);
   EXPECT_EQ(result.body, "hello");
-  EXPECT_TRUE(result.read_failed);
+  EXPECT_TRUE(result.readFailed);
 }
 
 }  // namespace

@@ -13,8 +13,6 @@ namespace vq::curl_test {
 namespace {
 
 using namespace std::chrono_literals;
-using test::Connection;
-using test::LoopbackServer;
 
 constexpr std::size_t kBodySize = std::size_t{96} << 20;
 constexpr std::size_t kPiece = 64 * 1024;
@@ -63,29 +61,29 @@ TEST(Streaming, AnUnreadBodyStaysOnTheServersSide) {
 // the send has returned.
 TEST(Streaming, SendReturnsWhenTheHeadIsIn) {
   ScopedHooks hooks;
-  std::atomic<bool> send_returned{false};
-  std::atomic<bool> server_waited_in_vain{false};
+  std::atomic<bool> sendReturned{false};
+  std::atomic<bool> serverWaitedInVain{false};
   LoopbackServer server(test::Tls::kNone, [&](Connection& connection) {
     connection.ReadRequest();
     connection.Write("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n");
-    for (int i = 0; i < 1000 && !send_returned; ++i) connection.Sleep(10ms);
-    server_waited_in_vain = !send_returned;
+    for (int i = 0; i < 1000 && !sendReturned; ++i) connection.Sleep(10ms);
+    serverWaitedInVain = !sendReturned;
     connection.Write("body");
   });
   OpenedRequest opened(server.Port());
   auto& [session, connection, request] = opened;
   ASSERT_TRUE(layer::HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0));
-  send_returned = true;
+  sendReturned = true;
   char buffer[16] = {};
   DWORD count = 0;
   ASSERT_TRUE(layer::InternetReadFile(request.get(), buffer, sizeof buffer, &count));
   EXPECT_EQ(std::string(buffer, count), "body");
-  EXPECT_FALSE(server_waited_in_vain);
+  EXPECT_FALSE(serverWaitedInVain);
 }
 
 TEST(Streaming, ClosingMidBodyStopsTheTransfer) {
   ScopedHooks hooks;
-  std::atomic<bool> write_failed{false};
+  std::atomic<bool> writeFailed{false};
   LoopbackServer server(test::Tls::kNone, [&](Connection& connection) {
     connection.ReadRequest();
     connection.Write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kBodySize) +
@@ -93,7 +91,7 @@ TEST(Streaming, ClosingMidBodyStopsTheTransfer) {
     const std::string piece(kPiece, 'z');
     for (std::size_t at = 0; at < kBodySize; at += kPiece) {
       if (!connection.Write(piece)) {
-        write_failed = true;
+        writeFailed = true;
         return;
       }
     }
@@ -108,9 +106,9 @@ TEST(Streaming, ClosingMidBodyStopsTheTransfer) {
     EXPECT_EQ(count, 1024u);
   }
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!write_failed && std::chrono::steady_clock::now() < deadline)
+  while (!writeFailed && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(10ms);
-  EXPECT_TRUE(write_failed);
+  EXPECT_TRUE(writeFailed);
 }
 
 }  // namespace

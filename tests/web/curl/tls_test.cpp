@@ -9,10 +9,6 @@
 namespace vq::curl_test {
 namespace {
 
-using test::LoopbackServer;
-using test::RawResponse;
-using test::Tls;
-
 TEST(Tls, TrustedCertificateForAddressAndName) {
   ScopedHooks hooks;
   LoopbackServer server(Tls::kTrusted);
@@ -23,7 +19,7 @@ TEST(Tls, TrustedCertificateForAddressAndName) {
     Call call = CallTo(server, "/s p");
     call.host = host;
     const Result result = Fetch(call);
-    EXPECT_TRUE(result.sent) << result.send_error;
+    EXPECT_TRUE(result.sent) << result.sendError;
     EXPECT_EQ(result.body, "secret");
     const auto raw = server.RawRequests();
     ASSERT_EQ(raw.size(), 1u);
@@ -36,20 +32,20 @@ TEST(Tls, UnknownCaFails) {
   struct Case {
     const char* name;
     Tls mode;
-    std::string ca_file;
+    std::string caFile;
   };
   for (const Case& c :
        {Case{"certificate from an unknown CA", Tls::kUnknownCa, LoopbackServer::CaFile()},
         Case{"test CA without the hook: system store only", Tls::kTrusted, ""}}) {
     SCOPED_TRACE(c.name);
-    layer::SetTestHooks({c.ca_file, 60000, 60000});
+    layer::SetTestHooks({c.caFile, 60000, 60000});
     LoopbackServer server(c.mode);
     server.Route("*", RawResponse(200, {}, "secret"));
     const Result result = Fetch(CallTo(server, "/"));
     EXPECT_FALSE(result.sent);
-    EXPECT_EQ(result.send_error, ERROR_INTERNET_INVALID_CA);
+    EXPECT_EQ(result.sendError, ERROR_INTERNET_INVALID_CA);
     EXPECT_EQ(result.body, "");
-    EXPECT_FALSE(result.raw_headers);
+    EXPECT_FALSE(result.rawHeaders);
     EXPECT_EQ(server.RequestCount(), 0u);
   }
   layer::SetTestHooks({LoopbackServer::CaFile(), 60000, 60000});
@@ -74,7 +70,7 @@ TEST(Tls, SecureFlagAloneChoosesTheScheme) {
   call.flags |= INTERNET_FLAG_SECURE;
   result = Fetch(call);
   EXPECT_FALSE(result.sent);  // TLS to a plain port
-  EXPECT_EQ(result.send_error, ERROR_INTERNET_SECURE_FAILURE);
+  EXPECT_EQ(result.sendError, ERROR_INTERNET_SECURE_FAILURE);
 
   EXPECT_EQ(Fetch(CallTo(secure, "/")).body, "secure");
 }

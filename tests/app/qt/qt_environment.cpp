@@ -1,5 +1,4 @@
-// The environment of the Qt test program. Named *_test.cpp so that the test folder's glob
-// builds it into the program.
+// The environment of the Qt test program: one QApplication for all its tests.
 #include <gtest/gtest.h>
 
 #include <QApplication>

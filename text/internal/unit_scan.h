@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "text/text_units.h"
+#include "text/internal/text_units.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>

@@ -6,16 +6,14 @@
 #include <optional>
 #include <string_view>
 
+#include "text/ascii_case.h"
+
 namespace vq::detail {
 
 inline constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
 inline bool IsLeadByte(unsigned char byte) { return byte >= 0x80; }
 inline bool IsLeadByte(char byte) { return IsLeadByte(static_cast<unsigned char>(byte)); }
-
-inline unsigned char FoldAscii(unsigned char byte) {
-  return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + 0x20) : byte;
-}
 
 // Bytes in one unit starting at offset p (p < text.size()): 2 for a complete double-byte unit,
 // 1 otherwise.

@@ -1,0 +1,207 @@
+#include "app/page_text.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "text/byte_find.h"
+
+#ifdef VQ_HAVE_SIMDJSON
+#include <simdjson.h>
+
+#include <algorithm>
+#elif defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define VQ_PAGE_SSE2 1
+#endif
+
+namespace vq {
+namespace {
+
+constexpr std::size_t kInvalid = static_cast<std::size_t>(-1);
+
+struct Scan {
+  std::size_t end;      // offset of the first zero byte, or n
+  std::size_t invalid;  // where an ill-formed byte before end lies (at or before it), or kInvalid
+  bool multiByte;
+  std::size_t found = std::string_view::npos;
+};
+
+#ifdef VQ_HAVE_SIMDJSON
+// Pieces small enough to stay in the cache between the search for a zero byte and the
+// validation, each ending before a character start.
+constexpr std::size_t kPiece = 64 << 10;
+
+bool HasHighByte(const unsigned char* d, std::size_t n) {
+  return std::any_of(d, d + n, [](unsigned char byte) { return byte >= 0x80; });
+}
+
+Scan ScanPage(const unsigned char* d, std::size_t n, std::string_view sought) {
+  Scan scan{n, kInvalid, false};
+  const void* zeroByte = nullptr;
+  const std::string_view all(reinterpret_cast<const char*>(d), n);
+  for (std::size_t p = 0; p < scan.end;) {
+    std::size_t end = std::min(scan.end, p + kPiece);
+    if (zeroByte == nullptr && (zeroByte = std::memchr(d + p, 0, end - p)) != nullptr) {
+      scan.end = end = static_cast<std::size_t>(static_cast<const unsigned char*>(zeroByte) - d);
+    }
+    // Never inside a well-formed character, which has at most three continuation bytes.
+    for (int back = 0; back < 3 && end < scan.end && end > p + 1 && (d[end] & 0xC0) == 0x80;
+         ++back) {
+      --end;
+    }
+    const auto* piece = reinterpret_cast<const char*>(d + p);
+    if (!simdjson::validate_utf8(piece, end - p)) {
+      scan.invalid = p;  // somewhere in this piece
+      return scan;
+    }
+    if (!scan.multiByte) scan.multiByte = HasHighByte(d + p, end - p);
+    if (scan.found == std::string_view::npos && !sought.empty()) {
+      // Also an occurrence that began in the piece before.
+      const std::size_t from = p >= sought.size() - 1 ? p - (sought.size() - 1) : 0;
+      scan.found = FindBytes(all.substr(0, end), sought, from, true);
+    }
+    p = end;
+  }
+  return scan;
+}
+#else
+// Length of the well-formed UTF-8 sequence at d[p] (p < n; d[p] >= 0x80), or 0: no overlong
+// forms, no surrogates, nothing above U+10FFFF, nothing cut short.
+std::size_t SequenceLength(const unsigned char* d, std::size_t p, std::size_t n) {
+  const unsigned char lead = d[p];
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (n - p < length || d[p + 1] < low || d[p + 1] > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if ((d[p + i] & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+// From p (a character start) one character at a time until the first zero byte, an ill-formed
+// byte or the end, which each finish the scan (true), or until a character starts at or after
+// stop (false, p left there).
+bool ScanPlain(const unsigned char* d, std::size_t& p, std::size_t n, std::size_t stop,
+               Scan& scan) {
+  while (p < stop) {
+    if (p == n || d[p] == 0) {
+      scan.end = p;
+      return true;
+    }
+    if (d[p] < 0x80) {
+      ++p;
+      continue;
+    }
+    const std::size_t length = SequenceLength(d, p, n);
+    if (length == 0) {
+      scan.invalid = p;
+      return true;
+    }
+    scan.multiByte = true;
+    p += length;
+  }
+  return false;
+}
+
+#ifdef VQ_PAGE_SSE2
+// Whether a byte that rules out its follower's full range (E0, ED, F0, F4) or is never valid
+// (C0, C1, F5..FF) is in the block; those blocks are checked one character at a time.
+bool HasRareLead(__m128i block) {
+  const __m128i rare =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_and_si128(block, _mm_set1_epi8(-2)),
+                                               _mm_set1_epi8(static_cast<char>(0xC0))),
+                                _mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(0xE0)))),
+                   _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(0xED))),
+                                _mm_cmpgt_epi8(block, _mm_set1_epi8(-17))));  // F0..FF, 00..7F
+  return _mm_movemask_epi8(_mm_and_si128(rare, block)) != 0;  // only bytes >= 0x80 count
+}
+#endif
+
+Scan ScanUtf8(const unsigned char* d, std::size_t n) {
+  Scan scan{n, kInvalid, false};
+  std::size_t p = 0;
+#ifdef VQ_PAGE_SSE2
+  // 16 bytes at a time. A plain ASCII block is skipped whole. Otherwise the bytes that need a
+  // continuation byte before them (one after each lead, two after E0..FF, three after F0..FF)
+  // must be exactly the continuation bytes; pending carries that need into the next block. A
+  // block that this cannot settle is walked one character at a time, and the blocks go on
+  // after it.
+  const __m128i zero = _mm_setzero_si128();
+  while (n - p >= 16) {
+    std::uint32_t pending = 0;
+    for (; n - p >= 16; p += 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + p));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)) != 0) break;
+      const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(block));
+      if (high == 0) {
+        if (pending != 0) break;
+        continue;
+      }
+      if (HasRareLead(block)) break;
+      const auto atLeast = [&](int signedByte) {
+        const __m128i bound = _mm_set1_epi8(static_cast<char>(signedByte));
+        return high & static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(block, bound)));
+      };
+      const std::uint32_t leads = atLeast(-65);  // C0..FF
+      const std::uint32_t needed =
+          (leads << 1) | (atLeast(-33) << 2) | (atLeast(-17) << 3) | pending;
+      if ((needed & 0xFFFF) != (high & ~leads)) break;
+      pending = needed >> 16;
+      scan.multiByte = true;
+    }
+    if (pending != 0) {
+      // Back to the start of the character that the last whole block left open.
+      while ((d[p - 1] & 0xC0) == 0x80) --p;
+      --p;
+    }
+    if (n - p < 16) break;
+    if (ScanPlain(d, p, n, p + 16, scan)) return scan;
+  }
+#endif
+  ScanPlain(d, p, n, n + 1, scan);
+  return scan;
+}
+
+Scan ScanPage(const unsigned char* d, std::size_t n, std::string_view sought) {
+  Scan scan = ScanUtf8(d, n);
+  if (scan.invalid == kInvalid && !sought.empty()) {
+    scan.found =
+        FindBytes(std::string_view(reinterpret_cast<const char*>(d), scan.end), sought, 0, true);
+  }
+  return scan;
+}
+
+#endif
+
+}  // namespace
+
+PageText ReadPageText(std::string_view body, std::string_view sought) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
+  Scan scan = ScanPage(bytes, body.size(), sought);
+  if (scan.invalid != kInvalid) {
+    // Not UTF-8: the text still runs to the first zero byte.
+    const void* zeroByte = std::memchr(bytes + scan.invalid, 0, body.size() - scan.invalid);
+    scan.end = zeroByte != nullptr
+                   ? static_cast<std::size_t>(static_cast<const unsigned char*>(zeroByte) - bytes)
+                   : body.size();
+  }
+  const bool utf8 = scan.invalid == kInvalid && scan.multiByte;
+  return {body.substr(0, scan.end), utf8, utf8 ? scan.found : std::string_view::npos};
+}
+
+}  // namespace vq

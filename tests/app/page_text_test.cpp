@@ -1,0 +1,120 @@
+// Which pages read as UTF-8, against the literal reference: ill-formed sequences at every offset
+// around the 16-byte blocks, and random mixes of characters, GBK units and zero bytes.
+#include "app/page_text.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "tests/reference/page_reference.h"
+
+namespace vq {
+namespace {
+
+using namespace std::string_literals;
+
+void ExpectAsReference(const std::string& body) {
+  const PageText page = ReadPageText(body);
+  const reference::PageText want = reference::ReadPageText(body);
+  EXPECT_EQ(page.text.size(), want.text.size());
+  EXPECT_EQ(page.text.data(), body.data()) << "the page is a view into the body";
+  EXPECT_EQ(page.utf8, want.utf8);
+}
+
+TEST(PageText, Utf8OnlyWhenWellFormedWithSomeNonAscii) {
+  struct Case {
+    const char* name;
+    std::string piece;
+    bool wellFormed;
+  };
+  const Case cases[] = {
+      {"ASCII only", "abc", true},
+      {"two bytes", "\xC3\xA9", true},
+      {"three bytes", "\xE5\xB0\x81", true},
+      {"four bytes", "\xF0\x9F\x98\x80", true},
+      {"lowest after E0", "\xE0\xA0\x80", true},
+      {"highest after ED", "\xED\x9F\xBF", true},
+      {"lowest after F0", "\xF0\x90\x80\x80", true},
+      {"highest scalar", "\xF4\x8F\xBF\xBF", true},
+      {"overlong two bytes", "\xC0\xAF", false},
+      {"overlong C1", "\xC1\xBF", false},
+      {"overlong three bytes", "\xE0\x9F\xBF", false},
+      {"surrogate", "\xED\xA0\x80", false},
+      {"overlong four bytes", "\xF0\x8F\xBF\xBF", false},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"F5 lead", "\xF5\x80\x80\x80", false},
+      {"stray continuation", "\x80", false},
+      {"lead then ASCII",
+       "\xE5\xB0"
+       "a",
+       false},
+      {"GBK unit", "\xCA\xD3", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadPageText(c.piece).utf8, c.wellFormed && c.piece != "abc");
+    // At every offset around the first two blocks, with ASCII and a valid character after it,
+    // so that the block-wise pass meets it at each place.
+    for (std::size_t offset = 0; offset < 40; ++offset) {
+      SCOPED_TRACE(offset);
+      const std::string body =
+          std::string(offset, 'x') + c.piece + std::string(20, 'y') + "\xE5\xB0\x81";
+      EXPECT_EQ(ReadPageText(body).utf8, c.wellFormed);
+      ExpectAsReference(body);
+      // Cut short by the end of the body, or by a zero byte.
+      ExpectAsReference(std::string(offset, 'x') + c.piece.substr(0, c.piece.size() - 1));
+      ExpectAsReference(std::string(offset, 'x') + c.piece.substr(0, c.piece.size() - 1) +
+                        "\0\xE5\xB0\x81"s);
+    }
+  }
+}
+
+TEST(PageText, EndsAtTheFirstZeroByte) {
+  const std::string body = "\xE5\xB0\x81<p>\0\xFF\xFF"s;
+  const PageText page = ReadPageText(body);
+  EXPECT_EQ(page.text, "\xE5\xB0\x81<p>");
+  EXPECT_TRUE(page.utf8) << "what follows the zero byte is not part of the page";
+  EXPECT_EQ(ReadPageText("\xCA\xD3<p>\0rest"s).text, "\xCA\xD3<p>");
+  EXPECT_EQ(ReadPageText(std::string(100, 'a') + "\0b"s).text, std::string(100, 'a'));
+  EXPECT_EQ(ReadPageText("").text, "");
+}
+
+TEST(PageText, RandomPagesAgreeWithTheReference) {
+  static const std::string kPieces[] = {"a",
+                                        "<div class=\"x\">",
+                                        std::string(17, ' '),
+                                        "\xC3\xA9",
+                                        "\xE5\xB0\x81",
+                                        "\xE8\xA7\x86\xE9\xA2\x91",
+                                        "\xF0\x9F\x98\x80",
+                                        "\xE0\xA0\x80",
+                                        "\xED\x9F\xBF",
+                                        "\xF4\x8F\xBF\xBF",
+                                        "\x80",
+                                        "\xBF",
+                                        "\xC0",
+                                        "\xE5",
+                                        "\xF0\x9F",
+                                        "\xED\xA0\x80",
+                                        "\xCA\xD3",
+                                        "\xFF",
+                                        "\0"s};
+  std::mt19937 random(11);
+  for (int round = 0; round < 20000; ++round) {
+    std::string body;
+    const int pieces = static_cast<int>(random() % 40);
+    for (int i = 0; i < pieces; ++i) {
+      // Mostly well-formed, so that ill-formed bytes turn up late in long pages too.
+      const std::size_t index = random() % 8 == 0 ? random() % std::size(kPieces) : random() % 10;
+      body += kPieces[index];
+    }
+    SCOPED_TRACE(testing::PrintToString(body));
+    ExpectAsReference(body);
+    if (HasFailure()) break;
+  }
+}
+
+}  // namespace
+}  // namespace vq
