@@ -8,7 +8,6 @@ namespace vq::curl_layer {
 
 inline constexpr wininet::DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 inline constexpr wininet::DWORD ERROR_HTTP_HEADER_NOT_FOUND = 12150;
-inline constexpr wininet::DWORD ERROR_HTTP_INVALID_QUERY_REQUEST = 12154;
 
 // easy is the handle that failed (for the certificate verdict and the socket error).
 wininet::DWORD WinInetError(CURLcode code, CURL* easy);
