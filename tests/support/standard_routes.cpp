@@ -1,6 +1,7 @@
 #include "tests/support/standard_routes.h"
 
 #include <charconv>
+#include <chrono>
 #include <string>
 
 namespace vq::test {
@@ -134,6 +135,20 @@ void AddStandardRoutes(LoopbackServer& server) {
     for (long i = 0; i < mib; ++i)
       if (!conn.Write(block)) return conn.Reset();
     conn.Write(tail);
+  });
+  server.Route("/cut", [](Connection& conn, const Request& req) {
+    const auto chunked = req.QueryParam("chunked");
+    conn.Write(chunked && *chunked == "1"
+                   ? "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n"
+                   : "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc");
+    conn.Close();
+  });
+  server.Route("/stall", [](Connection& conn, const Request& req) {
+    const long ms = NumberParam(req, "ms", 30000, 600000);
+    if (ms < 0) return BadRequest(conn, "usage: /stall?ms=N");
+    if (!conn.Write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nab")) return;
+    conn.Sleep(std::chrono::milliseconds(ms));
+    conn.Close();
   });
   server.Route("/status", [](Connection& conn, const Request& req) {
     long code = NumberParam(req, "code", 200, 999);

@@ -17,6 +17,10 @@
 //                     captions in UTF-8, or ASCII by default) followed by the preview element
 //                     of /share, so the derived video address is ORIGIN/v/clip.mp4.
 //   /status?code=N    a response with that status and a short body.
+//   /cut[?chunked=1]  a 200 whose body "abc" is cut short, then the connection is closed: 3 of a
+//                     stated Content-Length of 10, or one chunked chunk without the last one.
+//   /stall?ms=N       a 200 stating 100 bytes that sends "ab" and then nothing for N ms
+//                     (default 30000).
 //   anything else     404 with a short body.
 #pragma once
 
