@@ -86,7 +86,8 @@ TEST_F(ExchangeWire, SameRequestOnTheWireAsWebPageAccess) {
   const std::vector<Case> cases = {
       {"resolve call", 0, "", "", std::nullopt, ""},
       {"POST as text", 1, "a=1&b=2", "", std::nullopt, ""},
-      {"POST as bytes", 2, "ignored", std::string("x\0y", 3), std::nullopt, "X-A: 1"},
+      {"POST as bytes", 1, "ignored", std::string("x\0y", 3), std::nullopt, "X-A: 1"},
+      {"GET with a body", 2, "q=1", "", std::nullopt, ""},
       {"cookie string", 0, "", "", TextValue("k=v; m=n"), "User-Agent: Mine\r\n"},
   };
   for (const Case& c : cases) {

@@ -28,6 +28,7 @@ struct OpenCall {
   Arg proxy;
   Arg bypass;
   DWORD flags;
+  bool operator==(const OpenCall&) const = default;
 };
 struct ConnectCall {
   HINTERNET session;
@@ -38,6 +39,7 @@ struct ConnectCall {
   DWORD service;
   DWORD flags;
   DWORD_PTR context;
+  bool operator==(const ConnectCall&) const = default;
 };
 struct OpenRequestCall {
   HINTERNET connection;
@@ -48,6 +50,7 @@ struct OpenRequestCall {
   bool acceptTypesNull;
   DWORD flags;
   DWORD_PTR context;
+  bool operator==(const OpenRequestCall&) const = default;
 };
 struct SendCall {
   bool textForm;
@@ -58,6 +61,7 @@ struct SendCall {
   bool bodyNull;
   std::string body;  // dwOptionalLength bytes of the body pointer
   DWORD bodyLength;
+  bool operator==(const SendCall&) const = default;
 };
 struct QueryCall {
   HINTERNET request;
@@ -65,6 +69,11 @@ struct QueryCall {
   std::string bufferOnEntry;  // the bytes the buffer held when the query came in
   DWORD lengthOnEntry;
   bool indexNull;
+};
+struct SetOptionCall {
+  HINTERNET handle;
+  DWORD option;
+  std::optional<DWORD> value;  // the DWORD the buffer holds, when the length is that of one
 };
 struct ReadCall {
   HINTERNET request;
@@ -90,6 +99,7 @@ class RecordingWinInet {
   std::vector<SendCall> sends;
   std::vector<ReadCall> reads;
   std::vector<QueryCall> queries;
+  std::vector<SetOptionCall> setOptions;
 
   RecordingWinInet() : previous_(current_), scope_(kEntries) { current_ = this; }
   ~RecordingWinInet() { current_ = previous_; }
@@ -188,14 +198,22 @@ class RecordingWinInet {
     return 1;
   }
 
-  // The option entries are only logged: WebPageAccess must never reach them.
+  // WebPageAccess never reaches the option entries; the address query answers nothing.
   static BOOL VQ_WINAPI QueryOption(HINTERNET, DWORD, LPVOID, LPDWORD) {
     current_->log.push_back("InternetQueryOptionA");
     return 0;
   }
-  static BOOL VQ_WINAPI SetOption(HINTERNET, DWORD, LPVOID, DWORD) {
-    current_->log.push_back("InternetSetOptionA");
-    return 0;
+  static BOOL VQ_WINAPI SetOption(HINTERNET handle, DWORD option, LPVOID buffer, DWORD length) {
+    auto& self = *current_;
+    self.log.push_back("InternetSetOptionA");
+    std::optional<DWORD> value;
+    if (buffer && length == sizeof(DWORD)) {
+      DWORD number = 0;
+      std::memcpy(&number, buffer, sizeof number);
+      value = number;
+    }
+    self.setOptions.push_back({handle, option, value});
+    return 1;
   }
 
   static constexpr WinInetEntries kEntries{Open, Connect, OpenRequest, SendText,    SendBytes,
