@@ -90,7 +90,11 @@ std::string RemoveDotSegments(std::string_view input) {
 
 // Section 5.2.3.
 std::string Merge(const Components& base, std::string_view referencePath) {
-  if (base.authority && base.path.empty()) return "/" + std::string(referencePath);
+  if (base.authority && base.path.empty()) {
+    std::string merged(1, '/');
+    merged += referencePath;
+    return merged;
+  }
   const std::size_t slash = base.path.rfind('/');
   if (slash == std::string_view::npos) return std::string(referencePath);
   return std::string(base.path.substr(0, slash + 1)) + std::string(referencePath);

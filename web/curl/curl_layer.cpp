@@ -136,8 +136,10 @@ std::shared_ptr<Object> FindAny(HINTERNET handle) {
 std::string AddressOf(const Endpoint& endpoint) {
   std::string address = endpoint.secure ? "https://" : "http://";
   address += endpoint.host;
-  if (endpoint.port != (endpoint.secure ? 443u : 80u))
-    address += ":" + std::to_string(endpoint.port);
+  if (endpoint.port != (endpoint.secure ? 443u : 80u)) {
+    address += ':';
+    address += std::to_string(endpoint.port);
+  }
   return address + endpoint.target;
 }
 

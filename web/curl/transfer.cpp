@@ -13,7 +13,8 @@ using namespace vq::wininet;
 
 namespace {
 
-// Body bytes held while the reader has not taken them; the transfer pauses beyond this.
+// Body bytes held while the reader has not taken them (what arrived while no read waited, or
+// beyond the waiting read's buffer); the transfer pauses beyond this.
 constexpr std::size_t kStagingCapacity = 256 * 1024;
 constexpr long kReceiveBufferSize = 64 * 1024;
 // Longest wait for the network in one round, so the stall clock is looked at often enough.
@@ -180,9 +181,15 @@ std::string Transfer::Header(std::string_view name) const {
 std::size_t Transfer::Read(char* out, std::size_t size, bool& failed, DWORD& error) {
   failed = false;
   if (size == 0) return 0;
+  if (Staged() != 0) return TakeStaged(out, size);
   // The stall clock runs only while the reader waits here.
-  if (Staged() == 0 && !finished_) lastProgress_ = std::chrono::steady_clock::now();
-  while (Staged() == 0 && !finished_ && !Cancelled()) {
+  if (!finished_) lastProgress_ = std::chrono::steady_clock::now();
+  // While this read waits, arriving body bytes go straight into the reader's buffer; only what
+  // does not fit there is staged.
+  direct_ = out;
+  directSize_ = size;
+  directFilled_ = 0;
+  while (directFilled_ == 0 && Staged() == 0 && !finished_ && !Cancelled()) {
     if (paused_) {
       // Resuming hands the held-back data to OnBody at once, which may pause again.
       paused_ = false;
@@ -195,18 +202,22 @@ std::size_t Transfer::Read(char* out, std::size_t size, bool& failed, DWORD& err
     }
     Drive();
   }
+  direct_ = nullptr;
   if (Cancelled()) {
     failed = true;
     error = ERROR_INTERNET_OPERATION_CANCELLED;
     return 0;
   }
-  if (Staged() == 0) {
-    if (result_ != CURLE_OK || stalled_) {
-      failed = true;
-      error = FinalError();
-    }
-    return 0;
+  if (directFilled_ != 0) return directFilled_;
+  if (Staged() != 0) return TakeStaged(out, size);
+  if (result_ != CURLE_OK || stalled_) {
+    failed = true;
+    error = FinalError();
   }
+  return 0;
+}
+
+std::size_t Transfer::TakeStaged(char* out, std::size_t size) {
   const std::size_t count = std::min(size, Staged());
   std::memcpy(out, staging_.data() + stagedFrom_, count);
   stagedFrom_ += count;
@@ -223,6 +234,7 @@ void Transfer::Wake() {
 
 void Transfer::Drive() {
   const std::size_t stagedBefore = Staged();
+  const std::size_t filledBefore = directFilled_;
   const bool headersBefore = headersDone_;
   int running = 0;
   if (curl_multi_perform(multi_.get(), &running) != CURLM_OK) {
@@ -237,7 +249,9 @@ void Transfer::Drive() {
       result_ = message->data.result;
     }
   }
-  if (finished_ || paused_ || Staged() != stagedBefore || headersDone_ != headersBefore) return;
+  if (finished_ || paused_ || Staged() != stagedBefore || directFilled_ != filledBefore ||
+      headersDone_ != headersBefore)
+    return;
   curl_multi_poll(multi_.get(), nullptr, 0, kPollMs, nullptr);
 }
 
@@ -271,7 +285,13 @@ size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* selfPtr) 
 size_t Transfer::OnBody(char* data, size_t size, size_t count, void* selfPtr) {
   auto& self = *static_cast<Transfer*>(selfPtr);
   const std::size_t length = size * count;
-  if (self.Staged() != 0 && self.Staged() + length > kStagingCapacity) {
+  std::size_t taken = 0;
+  if (self.direct_ != nullptr && self.Staged() == 0) {
+    taken = std::min(length, self.directSize_ - self.directFilled_);
+    std::memcpy(self.direct_ + self.directFilled_, data, taken);
+    self.directFilled_ += taken;
+    if (taken == length) return length;
+  } else if (self.Staged() != 0 && self.Staged() + length > kStagingCapacity) {
     self.paused_ = true;
     return CURL_WRITEFUNC_PAUSE;
   }
@@ -280,7 +300,7 @@ size_t Transfer::OnBody(char* data, size_t size, size_t count, void* selfPtr) {
                         self.staging_.begin() + static_cast<std::ptrdiff_t>(self.stagedFrom_));
     self.stagedFrom_ = 0;
   }
-  self.staging_.insert(self.staging_.end(), data, data + length);
+  self.staging_.insert(self.staging_.end(), data + taken, data + length);
   return length;
 }
 

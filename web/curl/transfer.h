@@ -1,7 +1,8 @@
 #pragma once
 // One hop of a request on a libcurl easy handle driven by its own multi handle: started, then
-// driven until the response's header block is complete; the body is then pulled through a small
-// staging buffer, the transfer pausing whenever the buffer is full.
+// driven until the response's header block is complete; the body then goes into the buffer of
+// the read that waits for it, and only what arrives beyond that buffer, or while no read waits,
+// into a small staging buffer, the transfer pausing whenever that is full.
 #include <curl/curl.h>
 
 #include <atomic>
@@ -78,6 +79,7 @@ class Transfer {
   // One round of work; waits for the network when there was nothing to do.
   void Drive();
   std::size_t Staged() const { return staging_.size() - stagedFrom_; }
+  std::size_t TakeStaged(char* out, std::size_t size);
   wininet::DWORD FinalError();
 
   std::unique_ptr<CURLM, MultiDeleter> multi_;
@@ -100,6 +102,10 @@ class Transfer {
   std::vector<char> staging_;
   std::size_t stagedFrom_ = 0;
   bool paused_ = false;
+  // The buffer of the read that waits, while it waits; bytes of it filled so far.
+  char* direct_ = nullptr;
+  std::size_t directSize_ = 0;
+  std::size_t directFilled_ = 0;
 
   bool finished_ = false;
   CURLcode result_ = CURLE_OK;
