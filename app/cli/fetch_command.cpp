@@ -27,23 +27,6 @@ constexpr int kHttpFailure = 3;
 // What WebPageAccess's header scan sees when no response came back.
 constexpr std::int32_t kNoResponseBlock = 5000;
 
-// Arguments are UTF-8 on Windows and in the locale's encoding elsewhere.
-TextValue ArgumentToGbk(std::string_view argument) {
-#if defined(_WIN32)
-  return Utf8ToGbk(argument);
-#else
-  return LocaleToGbk(argument);
-#endif
-}
-
-std::string GbkToNative(std::string_view text) {
-#if defined(_WIN32)
-  return GbkToUtf8(text);
-#else
-  return GbkToLocale(text);
-#endif
-}
-
 // Each byte becomes the code point of the same value, so JSON carries any bytes unchanged.
 std::string BytesAsCodePoints(std::string_view bytes) {
   std::string out;
@@ -79,7 +62,7 @@ void ShowHeaderLines(std::string_view marker, std::string_view text) {
     rest.remove_prefix(std::min(rest.size(), end + 2));
     if (line.empty() && rest.empty()) break;
     std::fprintf(stderr, "%.*s%s\n", static_cast<int>(marker.size()), marker.data(),
-                 GbkToNative(line).c_str());
+                 GbkToLocale(line).c_str());
   }
 }
 
@@ -249,8 +232,8 @@ int FetchRun::Incomplete(const ExchangeOutcome& outcome) {
 }
 
 int FetchRun::Run() {
-  request_.url = ArgumentToGbk(options_.url);
-  request_.postText = options_.data ? ArgumentToGbk(*options_.data) : TextValue();
+  request_.url = LocaleToGbk(options_.url);
+  request_.postText = options_.data ? LocaleToGbk(*options_.data) : TextValue();
   if (options_.dataFile) {
     std::string error;
     std::optional<ByteBuffer> content = ReadWholeFile(*options_.dataFile, error);
@@ -264,10 +247,10 @@ int FetchRun::Run() {
   }
   for (const std::string& line : options_.headers) {
     if (!request_.headers.empty()) request_.headers += "\r\n";
-    request_.headers += ArgumentToGbk(line);
+    request_.headers += LocaleToGbk(line);
   }
-  if (options_.cookies) request_.cookies = ArgumentToGbk(*options_.cookies);
-  if (options_.proxy) request_.proxy = ArgumentToGbk(*options_.proxy);
+  if (options_.cookies) request_.cookies = LocaleToGbk(*options_.cookies);
+  if (options_.proxy) request_.proxy = LocaleToGbk(*options_.proxy);
   const bool sendsBody = options_.data || options_.dataFile;
   request_.method = options_.method.value_or(sendsBody ? 1 : 0);
   request_.noRedirect = options_.noRedirect;

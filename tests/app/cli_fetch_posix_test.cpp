@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/app/run_program_posix.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/standard_routes.h"
 
@@ -28,6 +29,7 @@ namespace {
 
 using test::LoopbackServer;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 struct CliRun {
@@ -43,10 +45,12 @@ std::string ProgramDir() {
       .parent_path();
 }
 
+std::string RunCliPath() { return ProgramDir() + "/vidquill-cli"; }
+
 // Runs vidquill-cli from the same build with the given arguments and standard input, in a
 // UTF-8 locale.
 CliRun RunCli(const std::vector<std::string>& args, const std::string& input = {}) {
-  const std::string program = ProgramDir() + "/vidquill-cli";
+  const std::string program = RunCliPath();
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -384,6 +388,36 @@ TEST_F(CliFetch, CompleteBodyReplacesTheFileAndOtherTargetsAreWrittenDirectly) {
   reader.join();
   EXPECT_EQ(piped, "clip-mp4\n");
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+// Bytes, total, rate and time left while a body over 1 MiB comes in; no total and no time left
+// when the length is not stated; nothing for a small body, with -s, or off a terminal.
+TEST_F(CliFetch, ProgressLineOnATerminal) {
+  server_.Route("/chunked3", [](test::Connection& connection, const test::Request&) {
+    connection.Write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const std::string chunk(1 << 20, 'c');
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+    for (int i = 0; i < 3; ++i) connection.Write(size + chunk + "\r\n");
+    connection.Write("0\r\n\r\n");
+  });
+  const auto shown = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "fetch");
+    return test::StandardErrorOnATerminal(RunCliPath(), args, dir_.string());
+  };
+  const std::string stated = shown({"-o", "out", server_.Url("/big?mib=3")});
+  EXPECT_THAT(stated, HasSubstr("\r3.0 MiB of 3.0 MiB  "));
+  EXPECT_THAT(stated, HasSubstr("/s  0:00 left"));
+  EXPECT_EQ(stated.back(), '\n');
+  EXPECT_EQ(std::filesystem::file_size(dir_ / "out"), 3u << 20);
+
+  const std::string unstated = shown({"-o", "/dev/null", server_.Url("/chunked3")});
+  EXPECT_THAT(unstated, HasSubstr("\r3.0 MiB  "));
+  EXPECT_THAT(unstated, Not(HasSubstr(" of ")));
+  EXPECT_THAT(unstated, Not(HasSubstr("left")));
+
+  EXPECT_EQ(shown({"-o", "/dev/null", server_.Url("/big?mib=1")}), "");
+  EXPECT_EQ(shown({"-s", "-o", "/dev/null", server_.Url("/big?mib=3")}), "");
 }
 
 TEST_F(CliFetch, FailOnHttpErrorsWritesNoBody) {

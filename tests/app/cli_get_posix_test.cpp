@@ -1,10 +1,6 @@
 // `vidquill-cli get` run as a program against a loopback server, in a folder of its own.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,42 +19,6 @@ namespace fs = std::filesystem;
 std::string SharePage(const std::string& preview) {
   return RawResponse(200, {{"Content-Type", "text/html; charset=utf-8"}},
                      "<p>看看</p><img class=\"video-preview\" src=\"" + preview + "\">");
-}
-
-// Runs the program in folder with standard error on a terminal of its own; what it wrote there.
-std::string StandardErrorOnATerminal(const std::vector<std::string>& args,
-                                     const std::string& folder) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no terminal";
-  const std::string slave = ptsname(master);
-  std::vector<std::string> argText{VQ_CLI_PATH, "get"};
-  argText.insert(argText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argText) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::string locale = "LC_ALL=C.UTF-8";
-  char* env[] = {locale.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, slave.c_str(), O_RDWR | O_NOCTTY, 0);
-  posix_spawn_file_actions_addclose(&actions, master);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  pid_t pid = 0;
-  const bool spawned = posix_spawn(&pid, VQ_CLI_PATH, &actions, nullptr, argv.data(), env) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  std::string written;
-  if (spawned) {
-    char buffer[4096];
-    ssize_t count = 0;
-    // Ends with EIO once the program has closed the terminal's last other end.
-    while ((count = read(master, buffer, sizeof buffer)) > 0) written.append(buffer, count);
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }
-  close(master);
-  return written;
 }
 
 class CliGetTest : public testing::Test {
@@ -215,13 +175,17 @@ TEST_F(CliGetTest, SeveralInputsFromArgumentsOrStandardInput) {
 TEST_F(CliGetTest, ProgressLineOnlyOnATerminalAndForALongBody) {
   server_.Route("/s/big", SharePage("/v/big.jpg"));
   server_.Route("/v/big.mp4", RawResponse(200, {}, std::string(3 << 20, 'b')));
-  const std::string shown = StandardErrorOnATerminal({server_.Url("/s/big")}, folder_);
+  const std::string shown =
+      StandardErrorOnATerminal(VQ_CLI_PATH, {"get", server_.Url("/s/big")}, folder_);
   EXPECT_NE(shown.find("\r3.0 MiB of 3.0 MiB  "), std::string::npos) << shown;
   EXPECT_EQ(shown.back(), '\n');
   EXPECT_TRUE(ReadWholeFile(InFolder("big.mp4")) == std::string(3 << 20, 'b'));
 
-  EXPECT_EQ(StandardErrorOnATerminal({"-s", "--force", server_.Url("/s/big")}, folder_), "");
-  EXPECT_EQ(StandardErrorOnATerminal({"-o", "small", movieShare_}, folder_), "");
+  EXPECT_EQ(StandardErrorOnATerminal(VQ_CLI_PATH, {"get", "-s", "--force", server_.Url("/s/big")},
+                                     folder_),
+            "");
+  EXPECT_EQ(StandardErrorOnATerminal(VQ_CLI_PATH, {"get", "-o", "small", movieShare_}, folder_),
+            "");
 }
 
 TEST_F(CliGetTest, Help) {

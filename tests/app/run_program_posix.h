@@ -5,6 +5,7 @@
 // given another.
 #include <fcntl.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,8 +35,7 @@ inline std::string ReadWholeFile(const std::string& path) {
 }
 
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                                const std::string& input = {},
-                                const std::string& folder = {}) {
+                                const std::string& input = {}, const std::string& folder = {}) {
   char folderTemplate[] = "/tmp/vq-run-XXXXXX";
   const std::string files = mkdtemp(folderTemplate);
   const std::string inPath = files + "/in", outPath = files + "/out", errPath = files + "/err";
@@ -84,6 +84,44 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   std::remove(errPath.c_str());
   rmdir(files.c_str());
   return result;
+}
+
+// Runs the program in folder with standard error on a terminal of its own, standard input and
+// output on /dev/null; what it wrote to the terminal.
+inline std::string StandardErrorOnATerminal(const std::string& program,
+                                            const std::vector<std::string>& args,
+                                            const std::string& folder) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no terminal";
+  const std::string slave = ptsname(master);
+  std::vector<std::string> argText{program};
+  argText.insert(argText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argText) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::string locale = "LC_ALL=C.UTF-8";
+  char* env[] = {locale.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, slave.c_str(), O_RDWR | O_NOCTTY, 0);
+  posix_spawn_file_actions_addclose(&actions, master);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  pid_t pid = 0;
+  const bool spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  std::string written;
+  if (spawned) {
+    char buffer[4096];
+    ssize_t count = 0;
+    // Ends with EIO once the program has closed the terminal's last other end.
+    while ((count = read(master, buffer, sizeof buffer)) > 0) written.append(buffer, count);
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  close(master);
+  return written;
 }
 
 }  // namespace vq::test
