@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "app/cli/command_line.h"
 
@@ -35,6 +37,15 @@ std::optional<int> ParseFetchOptions(const std::vector<std::string>& args, Fetch
   CLI::App app{"", "vidquill-cli fetch"};
   SetUpCommand(app, kDescription, kFooter);
   std::optional<double> connectTimeout, maxTime;
+  // No word of its own in the option's name column; a message that names the value.
+  const CLI::Validator positive(
+      [](std::string& value) {
+        char* end = nullptr;
+        const double seconds = std::strtod(value.c_str(), &end);
+        const bool ok = !value.empty() && *end == '\0' && std::isfinite(seconds) && seconds > 0;
+        return ok ? std::string() : "takes a number of seconds above 0, not '" + value + "'";
+      },
+      "");
   app.add_option("URL", options.url, "the address to request")->type_name("");
   app.add_option("--method", options.method,
                  "1 sends POST, any other number GET; any non-zero number sends the body "
@@ -58,23 +69,21 @@ std::optional<int> ParseFetchOptions(const std::vector<std::string>& args, Fetch
   app.add_flag("--no-redirect", options.noRedirect, "do not follow redirects");
   app.add_option("-x,--proxy", options.proxy, "proxy for plain-http requests")
       ->type_name("HOST:PORT");
-  auto* include = app.add_flag("-i,--include", options.include,
-                               "write the response header block before the body");
+  app.add_flag("-i,--include", options.include, "write the response header block before the body");
   app.add_option("-o,--output", options.output, "write to FILE instead of standard output")
       ->type_name("FILE");
   app.add_flag("--json", options.json,
-               "write one JSON object with every output of the request; the body as base64")
-      ->excludes(include);
+               "write one JSON object with every output of the request; the body as base64");
   app.add_flag("-s,--silent", options.silent, "no progress line");
   app.add_flag("--fail", options.fail,
                "an HTTP status of 400 or more writes no body and exits with status 3");
   app.add_option("--connect-timeout", connectTimeout,
                  "give up connecting (TLS included) after S seconds")
       ->type_name("S")
-      ->check(CLI::PositiveNumber);
+      ->check(positive);
   app.add_option("--max-time", maxTime, "end the whole exchange after S seconds")
       ->type_name("S")
-      ->check(CLI::PositiveNumber);
+      ->check(positive);
   app.add_flag("-v,--verbose", options.verbose,
                "the request's header text and the response header block on standard error");
   app.add_flag("--version", options.version, "show the version");
@@ -82,6 +91,8 @@ std::optional<int> ParseFetchOptions(const std::vector<std::string>& args, Fetch
   if (const std::optional<int> ended = ParseCommand(app, args)) return ended;
   // --version answers even without a URL.
   if (options.version) return std::nullopt;
+  if (options.json && options.include)
+    return UsageError(app, "--json and --include exclude each other");
   if (options.url.empty()) return UsageError(app, "no URL given");
   if (connectTimeout) options.connectTimeoutMs = Milliseconds(*connectTimeout);
   if (maxTime) options.maxTimeMs = Milliseconds(*maxTime);
