@@ -7,8 +7,8 @@ namespace vq::wine_test {
 
 inline void ForgetSessionCookies() {
   constexpr wininet::DWORD INTERNET_OPTION_END_BROWSER_SESSION = 42;
-  PlatformWinInetEntries().InternetSetOptionA(nullptr, INTERNET_OPTION_END_BROWSER_SESSION,
-                                              nullptr, 0);
+  PlatformWinInetEntries().InternetSetOptionA(nullptr, INTERNET_OPTION_END_BROWSER_SESSION, nullptr,
+                                              0);
 }
 
 }  // namespace vq::wine_test
