@@ -47,21 +47,37 @@ bool FramedResponse(std::string_view raw) {
   return head.rfind("http/1.1 204", 0) == 0 || head.rfind("http/1.1 304", 0) == 0;
 }
 
-SSL_CTX* ContextFor(Tls tls) {
-  static SSL_CTX* trusted = nullptr;
-  static SSL_CTX* untrusted = nullptr;
-  static std::once_flag trustedOnce, untrustedOnce;
+const CertificateSet& CertificatesFor(Tls tls) {
   switch (tls) {
-    case Tls::kNone:
-      return nullptr;
-    case Tls::kTrusted:
-      std::call_once(trustedOnce, [] { trusted = ServerContext(TrustedCertificates()); });
-      return trusted;
     case Tls::kUnknownCa:
-      std::call_once(untrustedOnce, [] { untrusted = ServerContext(UntrustedCertificates()); });
-      return untrusted;
+      return UntrustedCertificates();
+    case Tls::kWrongName:
+      return TrustedCertificates(LeafFault::kWrongName);
+    case Tls::kExpired:
+      return TrustedCertificates(LeafFault::kExpired);
+    case Tls::kNotYetValid:
+      return TrustedCertificates(LeafFault::kNotYetValid);
+    case Tls::kWrongPurpose:
+      return TrustedCertificates(LeafFault::kWrongPurpose);
+    case Tls::kBadSignature:
+      return TrustedCertificates(LeafFault::kBadSignature);
+    case Tls::kNone:
+    case Tls::kTrusted:
+      break;
   }
-  return nullptr;
+  return TrustedCertificates();
+}
+
+// One context per kind of certificate, made on first use and kept for the process (the table is
+// never destroyed, so that the contexts stay reachable to the end).
+SSL_CTX* ContextFor(Tls tls) {
+  if (tls == Tls::kNone) return nullptr;
+  static std::mutex mu;
+  static auto* contexts = new std::map<Tls, SSL_CTX*>;
+  std::lock_guard lock(mu);
+  SSL_CTX*& ctx = (*contexts)[tls];
+  if (ctx == nullptr) ctx = ServerContext(CertificatesFor(tls));
+  return ctx;
 }
 
 // OpenSSL writes to sockets with write(2), so a vanished peer would otherwise kill the process.

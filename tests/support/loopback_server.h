@@ -24,6 +24,12 @@ enum class Tls {
   kNone,       // plain HTTP
   kTrusted,    // HTTPS, leaf signed by the test CA in CaFile()
   kUnknownCa,  // HTTPS, leaf signed by a CA that nobody trusts
+  // HTTPS, leaf signed by the test CA, with one fault each:
+  kWrongName,     // for vq-other.invalid only
+  kExpired,       // ended a day ago
+  kNotYetValid,   // starts in a day
+  kWrongPurpose,  // for client authentication only
+  kBadSignature,  // not signed by the CA it names
 };
 
 // One request as read from a connection.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "tests/support/loopback_server.h"
 #include "tests/support/standard_routes.h"
@@ -16,9 +17,13 @@
 namespace {
 
 constexpr const char kUsage[] =
-    "usage: vq-test-server [--tls | --unknown-ca] [--port-file FILE] [--ca-file FILE]\n"
+    "usage: vq-test-server [--tls | --unknown-ca | --faulty-cert FAULT] [--port-file FILE]\n"
+    "                      [--ca-file FILE]\n"
     "  --tls             serve HTTPS with a certificate signed by a CA made at start-up\n"
     "  --unknown-ca      serve HTTPS with a certificate from a CA that nobody trusts\n"
+    "  --faulty-cert FAULT\n"
+    "                    serve HTTPS with a certificate of that CA that is wrong-name, expired,\n"
+    "                    not-yet-valid, wrong-purpose or bad-signature\n"
     "  --port-file FILE  also write the port to FILE (replaced whole once listening)\n"
     "  --ca-file FILE    write the trusted CA certificate (PEM) to FILE\n"
     "Prints the port on standard output and serves until SIGTERM or SIGINT.\n";
@@ -36,6 +41,24 @@ bool WriteWhole(const std::string& path, const std::string& text) {
   return !ec;
 }
 
+constexpr std::pair<const char*, vq::test::Tls> kFaults[] = {
+    {"wrong-name", vq::test::Tls::kWrongName},
+    {"expired", vq::test::Tls::kExpired},
+    {"not-yet-valid", vq::test::Tls::kNotYetValid},
+    {"wrong-purpose", vq::test::Tls::kWrongPurpose},
+    {"bad-signature", vq::test::Tls::kBadSignature},
+};
+
+bool FaultNamed(const std::string& name, vq::test::Tls& tls) {
+  for (const auto& [faultName, mode] : kFaults) {
+    if (name == faultName) {
+      tls = mode;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,6 +70,8 @@ int main(int argc, char** argv) {
       tls = vq::test::Tls::kTrusted;
     } else if (arg == "--unknown-ca") {
       tls = vq::test::Tls::kUnknownCa;
+    } else if (arg == "--faulty-cert" && i + 1 < argc && FaultNamed(argv[i + 1], tls)) {
+      ++i;
     } else if ((arg == "--port-file" || arg == "--ca-file") && i + 1 < argc) {
       (arg == "--port-file" ? portFile : caFile) = argv[++i];
     } else if (arg == "--help" || arg == "-h") {
