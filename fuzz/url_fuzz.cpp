@@ -16,26 +16,42 @@ namespace {
 
 namespace ref = vq::reference;
 
+// The "]" closing a host field that starts with "[" (1-based), or 0.
+std::int32_t ReferenceLiteralEnd(std::string_view field) {
+  if (!field.starts_with('[')) return 0;
+  const std::int32_t close = ref::FindText(field, "]", 1, false);
+  return close == -1 ? 0 : close;
+}
+
 vq::TextValue ReferenceUrlHost(std::string_view address, bool keepPort) {
   vq::TextValue work = ref::ToLowerCase(address);
   if (work.empty() || work.back() != '/') work += '/';
   if (work.starts_with("https://")) {
     work = ref::TextBetween(work, "https://", "/");
   } else {
-    if (ref::FindText(work, "http://", 1, false) == -1) work = "http://" + work;
+    const std::int32_t scheme = ref::FindText(work, "http://", 1, false);
+    if (scheme == -1 || ref::FindText(work, "/", 1, false) < scheme) work = "http://" + work;
     work = ref::TextBetween(work, "http://", "/");
   }
   if (keepPort) return work;
+  if (const std::int32_t end = ReferenceLiteralEnd(work); end != 0)
+    return work.substr(0, static_cast<std::size_t>(end));
   const std::int32_t colon = ref::FindText(work, ":", 1, false);
   return colon == -1 ? work : work.substr(0, static_cast<std::size_t>(colon - 1));
 }
 
 std::int32_t ReferenceUrlPort(std::string_view address) {
   const vq::TextValue hostPort = ReferenceUrlHost(address, true);
+  const std::int32_t defaultPort = ref::ToLowerCase(address).starts_with("https") ? 443 : 80;
+  if (const std::int32_t end = ReferenceLiteralEnd(hostPort); end != 0) {
+    const auto after = static_cast<std::size_t>(end);
+    if (after >= hostPort.size() || hostPort[after] != ':') return defaultPort;
+    return ref::ToInteger(std::string_view(hostPort).substr(after + 1));
+  }
   const std::int32_t colon = ref::FindTextBackward(hostPort, ":");
   if (colon != -1)
     return ref::ToInteger(std::string_view(hostPort).substr(static_cast<std::size_t>(colon)));
-  return ref::ToLowerCase(address).starts_with("https") ? 443 : 80;
+  return defaultPort;
 }
 
 bool IsLead(char c) { return static_cast<unsigned char>(c) >= 0x80; }
@@ -64,15 +80,23 @@ void CheckHost(const char* what, std::string_view host, bool withPort, std::stri
 
 bool IsHttps(std::string_view address) { return ref::ToLowerCase(address.substr(0, 5)) == "https"; }
 
+// A host field "[...]" with its "]": the host is the literal, the port comes after "]:".
+bool IsLiteral(std::string_view hostPort) {
+  return hostPort.starts_with('[') && hostPort.find(']') != std::string_view::npos;
+}
+
 void CheckAddress(std::string_view address) {
   const vq::TextValue host = vq::UrlHost(address);
   const vq::TextValue hostPort = vq::UrlHost(address, true);
   vq::fuzz::CheckEqual("UrlHost", host, ReferenceUrlHost(address, false));
   vq::fuzz::CheckEqual("UrlHost KeepPort", hostPort, ReferenceUrlHost(address, true));
-  CheckHost("UrlHost: no '/', ':' or capital unit", host, false, address);
+  const bool literal = IsLiteral(hostPort);
+  CheckHost("UrlHost: no '/', ':' or capital unit", host, literal, address);
   CheckHost("UrlHost KeepPort: no '/' or capital unit", hostPort, true, address);
   vq::fuzz::Check("UrlHost is a prefix of UrlHost KeepPort", hostPort.starts_with(host), address);
-  if (hostPort.size() > host.size()) {
+  if (literal) {
+    vq::fuzz::Check("UrlHost of a literal ends at its ']'", host.ends_with(']'), address);
+  } else if (hostPort.size() > host.size()) {
     vq::fuzz::Check("UrlHost is cut at a ':'", hostPort[host.size()] == ':', address);
   }
 
@@ -82,7 +106,12 @@ void CheckAddress(std::string_view address) {
   ForEachUnit(hostPort, [&](std::size_t at, std::string_view unit) {
     if (unit == ":") lastColon = at;
   });
-  if (lastColon == std::string_view::npos) {
+  if (literal) {
+    const std::size_t after = host.size();
+    if (hostPort.size() <= after || hostPort[after] != ':') {
+      vq::fuzz::CheckEqual("UrlPort default after a literal", port, IsHttps(address) ? 443 : 80);
+    }
+  } else if (lastColon == std::string_view::npos) {
     vq::fuzz::CheckEqual("UrlPort default", port, IsHttps(address) ? 443 : 80);
   } else {
     const std::string_view digits = std::string_view(hostPort).substr(lastColon + 1);
