@@ -72,6 +72,15 @@ TextValue UrlPath(std::string_view address) {
   return TextRight(address, TextLength(address) - slash + 1);
 }
 
+TextValue UrlObjectName(std::string_view address) {
+  const TextValue path = UrlPath(address);
+  const std::int32_t hash = FindText(path, "#", 1, false);
+  if (hash == -1) return path;
+  return TextLeft(path, hash - 1);
+}
+
+bool IsPortInRange(std::int32_t port) { return port >= 0 && port <= 65535; }
+
 TextValue HeaderValue(std::string_view line) {
   const std::int32_t colon = FindText(line, ":", 1, false);
   if (colon == -1) return {};

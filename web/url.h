@@ -15,6 +15,12 @@ TextValue UrlHost(std::string_view address, bool keepPort = false);
 std::int32_t UrlPort(std::string_view address);
 // From the first "/" after the host to the end, in the address's own case; "/" when none.
 TextValue UrlPath(std::string_view address);
+// UrlPath up to, not including, its first "#": the object name that goes to the platform, since
+// a fragment never travels in a request.
+TextValue UrlObjectName(std::string_view address);
+// Whether a UrlPort result names a port the platform can connect to as it stands (0, as there,
+// stands for the scheme's default port); any other would be cut to another port's 16 bits.
+bool IsPortInRange(std::int32_t port);
 // The text after the first ":" of the line, trimmed of spaces; empty when there is no ":".
 TextValue HeaderValue(std::string_view line);
 

@@ -79,6 +79,53 @@ TEST(Url, DecomposesAddresses) {
   }
 }
 
+TEST(Url, ObjectNameIsThePathWithoutItsFragment) {
+  const struct {
+    std::string address;
+    std::string objectName;
+  } cases[] = {
+      {"http://h/x?y#z", "/x?y"},
+      {"http://h/x#a#b", "/x"},
+      {"http://h/#", "/"},
+      {"http://h/x", "/x"},
+      {"http://h", "/"},
+      // A "#" in the host field stays there; the path after it is whole.
+      {"http://a.b#top/x", "/x"},
+      {"127.0.0.1:8080/p?next=http://o/#f", "/p?next=http://o/"},
+      // A "#" that is the second byte of a double-byte unit is no "#".
+      {"http://h/a\x81#b#c", "/a\x81#b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("address [" + c.address + "]");
+    EXPECT_EQ(UrlObjectName(c.address), c.objectName);
+  }
+}
+
+TEST(Url, PortInRangeAfterTheToIntegerConversion) {
+  const struct {
+    std::string address;
+    std::int32_t port;
+    bool inRange;
+  } cases[] = {
+      {"http://a.b:65535/", 65535, true},
+      {"http://a.b:65536/", 65536, false},
+      {"http://a.b:83616/", 83616, false},
+      {"http://a.b:-1/", -1, false},
+      {"http://a.b:-65456/", -65456, false},
+      {"http://[::1]:70000/", 70000, false},
+      // An empty port stays the scheme's default for the platform.
+      {"http://a.b:/", 0, true},
+      {"https://a.b/", 443, true},
+      // The conversion wraps at 32 bits before the range is looked at.
+      {"http://a.b:4294967297/", 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("address [" + c.address + "]");
+    EXPECT_EQ(UrlPort(c.address), c.port);
+    EXPECT_EQ(IsPortInRange(UrlPort(c.address)), c.inRange);
+  }
+}
+
 TEST(Url, HeaderValueIsTheTrimmedTextAfterTheFirstColon) {
   const struct {
     std::string line;
