@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/web/web_page_access_addresses.h"
 #include "tests/web/web_page_access_call.h"
 #include "tests/web/web_page_access_outputs.h"
 #include "tests/win32/end_browser_session.h"
@@ -248,6 +249,25 @@ TEST_F(WebPageAccessWine, NoServerToTalkTo) {
     EXPECT_EQ(p.redirectTarget, "\r\n");
     EXPECT_EQ(p.responseCookies, "");
   }
+}
+
+TEST_F(WebPageAccessWine, AddressesLeadWhereTheySay) {
+  for (const AddressCase& c : AddressCases(test::ServerPort(), test::Ipv6ServerPort())) {
+    ExpectAddressOnTheWire(c);
+  }
+  if (test::Ipv6ServerPort() == 0) {
+    GTEST_SKIP() << "no IPv6 loopback: only the IPv4 addresses were tried";
+  }
+}
+
+TEST_F(WebPageAccessWine, HttpsToAnIpv6Literal) {
+  if (test::Ipv6TlsPort() == 0) GTEST_SKIP() << "no IPv6 loopback";
+  Params p = WithOutputs();
+  const std::string url = "https://[::1]:" + std::to_string(test::Ipv6TlsPort()) + "/share";
+  // Wine does not match the certificate's IP address entry for ::1 (nor the one for 127.0.0.1),
+  // so it refuses the server as a wrong name, after the handshake; the Linux layer accepts it.
+  EXPECT_TRUE(Call(url, p).empty());
+  EXPECT_EQ(p.responseHeaders, "\r\n");
 }
 
 TEST_F(WebPageAccessWine, LineBreaksInTheAddressReachNoServer) {

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/loopback_server.h"
 #include "tests/support/standard_routes.h"
+#include "tests/web/web_page_access_addresses.h"
 #include "tests/web/web_page_access_call.h"
 #include "tests/web/web_page_access_outputs.h"
 #include "web/curl/curl_layer.h"
@@ -367,6 +369,38 @@ TEST_F(WebPageAccessWire, UnusableAddressesReachNoServer) {
     }
   }
   EXPECT_EQ(server->ConnectionCount(), 0u);
+}
+
+TEST_F(WebPageAccessWire, AddressesLeadWhereTheySay) {
+  auto server = StandardServer();
+  std::unique_ptr<LoopbackServer> server6;
+  if (LoopbackServer::HasIpv6Loopback()) {
+    server6 = std::make_unique<LoopbackServer>(Tls::kNone, test::Loopback::kIpv6);
+    test::AddStandardRoutes(*server6);
+  }
+  for (const AddressCase& c : AddressCases(server->Port(), server6 ? server6->Port() : 0)) {
+    const std::size_t before = server->ConnectionCount();
+    ExpectAddressOnTheWire(c);
+    if (c.requestLine.empty()) {
+      EXPECT_EQ(server->ConnectionCount(), before) << c.name << ": nothing reached the server";
+    }
+  }
+  if (!server6) GTEST_SKIP() << "no IPv6 loopback: only the IPv4 addresses were tried";
+  EXPECT_EQ(server6->RequestCount(), 2u);
+}
+
+TEST_F(WebPageAccessWire, HttpsToAnIpv6Literal) {
+  if (!LoopbackServer::HasIpv6Loopback()) GTEST_SKIP() << "no IPv6 loopback";
+  LoopbackServer server(Tls::kTrusted, test::Loopback::kIpv6);
+  test::AddStandardRoutes(server);
+  // The certificate's IP address entry for ::1 is what is checked against the literal.
+  const ByteBuffer body = WebPageAccess(server.Url("/share"));
+  EXPECT_NE(
+      body.view().find("src=\"https://[::1]:" + std::to_string(server.Port()) + "/v/clip.jpg"),
+      std::string_view::npos)
+      << body.view();
+  ASSERT_EQ(server.RequestCount(), 1u);
+  EXPECT_EQ(server.Requests()[0].Header("Host"), "[::1]:" + std::to_string(server.Port()));
 }
 
 TEST_F(WebPageAccessWire, BrokenResponsesGiveWhatArrived) {
