@@ -1,7 +1,7 @@
-// UrlHost, UrlPort, UrlPath and HeaderValue on arbitrary addresses and header lines: host, port
-// and header value against their steps written out over the literal references, and all four
-// against the properties those steps imply. Input: the address (also taken as a header line), up
-// to the first zero byte.
+// UrlHost, UrlPort, UrlPath, UrlObjectName and HeaderValue on arbitrary addresses and header
+// lines: host, port, object name and header value against their steps written out over the
+// literal references, and all of them against the properties those steps imply. Input: the address
+// (also taken as a header line), up to the first zero byte.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -54,6 +54,11 @@ std::int32_t ReferenceUrlPort(std::string_view address) {
   return defaultPort;
 }
 
+vq::TextValue ReferenceUrlObjectName(std::string_view path) {
+  const std::int32_t hash = ref::FindText(path, "#", 1, false);
+  return hash == -1 ? vq::TextValue(path) : vq::TextValue(path.substr(0, hash - 1));
+}
+
 bool IsLead(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 // Calls visit(position, unit) for each unit of text, walked from its first byte; an incomplete
@@ -80,9 +85,13 @@ void CheckHost(const char* what, std::string_view host, bool withPort, std::stri
 
 bool IsHttps(std::string_view address) { return ref::ToLowerCase(address.substr(0, 5)) == "https"; }
 
-// A host field "[...]" with its "]": the host is the literal, the port comes after "]:".
+// A host field "[...]" with its "]" (a unit of its own, not the second byte of one): the host
+// is the literal, the port comes after "]:".
 bool IsLiteral(std::string_view hostPort) {
-  return hostPort.starts_with('[') && hostPort.find(']') != std::string_view::npos;
+  bool closed = false;
+  ForEachUnit(hostPort,
+              [&](std::size_t, std::string_view unit) { closed = closed || unit == "]"; });
+  return hostPort.starts_with('[') && closed;
 }
 
 void CheckAddress(std::string_view address) {
@@ -128,6 +137,11 @@ void CheckAddress(std::string_view address) {
   if (address.find('/') == std::string_view::npos) {
     vq::fuzz::CheckEqual("UrlPath of an address without '/'", path, "/");
   }
+
+  const vq::TextValue objectName = vq::UrlObjectName(address);
+  vq::fuzz::CheckEqual("UrlObjectName", objectName, ReferenceUrlObjectName(path));
+  vq::fuzz::Check("UrlObjectName is a prefix of UrlPath", path.starts_with(objectName), address);
+  vq::fuzz::Check("UrlObjectName starts with '/'", objectName.starts_with('/'), address);
 }
 
 void CheckHeaderLine(std::string_view line) {

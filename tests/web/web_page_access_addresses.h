@@ -19,29 +19,30 @@ struct AddressCase {
   std::string hostLine;
 };
 
-// port: a plain server with the standard routes on 127.0.0.1; port6: one on [::1], 0 when the
-// machine has no IPv6 loopback (its cases are left out).
-inline std::vector<AddressCase> AddressCases(std::uint16_t port, std::uint16_t port6) {
+// port: a plain server with the standard routes on 127.0.0.1.
+inline std::vector<AddressCase> AddressCases(std::uint16_t port) {
   const std::string origin = "127.0.0.1:" + std::to_string(port);
   const std::string host = "Host: " + origin;
   // Cut to 16 bits, both are the server's own port.
   const std::string above = std::to_string(port + 65536);
   const std::string negative = std::to_string(static_cast<int>(port) - 65536);
-  std::vector<AddressCase> cases = {
+  return {
       {"an address in the query", origin + "/echo?next=http://vq-other.invalid/",
        "GET /echo?next=http://vq-other.invalid/ HTTP/1.1", host},
       {"a fragment", "http://" + origin + "/echo?a=1#part", "GET /echo?a=1 HTTP/1.1", host},
       {"a port above 65535", "http://127.0.0.1:" + above + "/echo", "", ""},
       {"a negative port", "http://127.0.0.1:" + negative + "/echo", "", ""},
   };
-  if (port6 != 0) {
-    const std::string origin6 = "[::1]:" + std::to_string(port6);
-    cases.push_back({"an IPv6 literal", "http://" + origin6 + "/echo", "GET /echo HTTP/1.1",
-                     "Host: " + origin6});
-    cases.push_back({"an IPv6 literal, no scheme, a fragment", origin6 + "/echo#x",
-                     "GET /echo HTTP/1.1", "Host: " + origin6});
-  }
-  return cases;
+}
+
+// port6: a plain server with the standard routes on [::1].
+inline std::vector<AddressCase> Ipv6AddressCases(std::uint16_t port6) {
+  const std::string origin = "[::1]:" + std::to_string(port6);
+  const std::string host = "Host: " + origin;
+  return {
+      {"an IPv6 literal", "http://" + origin + "/echo", "GET /echo HTTP/1.1", host},
+      {"an IPv6 literal, no scheme, a fragment", origin + "/echo#x", "GET /echo HTTP/1.1", host},
+  };
 }
 
 // The request the case's address leads to, with the address itself as Referer; or, for no

@@ -252,21 +252,17 @@ TEST_F(WebPageAccessWine, NoServerToTalkTo) {
 }
 
 TEST_F(WebPageAccessWine, AddressesLeadWhereTheySay) {
-  for (const AddressCase& c : AddressCases(test::ServerPort(), test::Ipv6ServerPort())) {
-    ExpectAddressOnTheWire(c);
-  }
-  if (test::Ipv6ServerPort() == 0) {
-    GTEST_SKIP() << "no IPv6 loopback: only the IPv4 addresses were tried";
-  }
+  for (const AddressCase& c : AddressCases(test::ServerPort())) ExpectAddressOnTheWire(c);
 }
 
-TEST_F(WebPageAccessWine, HttpsToAnIpv6Literal) {
-  if (test::Ipv6TlsPort() == 0) GTEST_SKIP() << "no IPv6 loopback";
-  Params p = WithOutputs();
-  const std::string url = "https://[::1]:" + std::to_string(test::Ipv6TlsPort()) + "/share";
+TEST_F(WebPageAccessWine, Ipv6Literals) {
+  if (test::Ipv6ServerPort() == 0) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  for (const AddressCase& c : Ipv6AddressCases(test::Ipv6ServerPort())) ExpectAddressOnTheWire(c);
+
   // Wine does not match the certificate's IP address entry for ::1 (nor the one for 127.0.0.1),
-  // so it refuses the server as a wrong name, after the handshake; the Linux layer accepts it.
-  EXPECT_TRUE(Call(url, p).empty());
+  // so it refuses the server as a wrong name; the Linux layer accepts it.
+  Params p = WithOutputs();
+  EXPECT_TRUE(Call("https://[::1]:" + std::to_string(test::Ipv6TlsPort()) + "/share", p).empty());
   EXPECT_EQ(p.responseHeaders, "\r\n");
 }
 

@@ -373,34 +373,30 @@ TEST_F(WebPageAccessWire, UnusableAddressesReachNoServer) {
 
 TEST_F(WebPageAccessWire, AddressesLeadWhereTheySay) {
   auto server = StandardServer();
-  std::unique_ptr<LoopbackServer> server6;
-  if (LoopbackServer::HasIpv6Loopback()) {
-    server6 = std::make_unique<LoopbackServer>(Tls::kNone, test::Loopback::kIpv6);
-    test::AddStandardRoutes(*server6);
-  }
-  for (const AddressCase& c : AddressCases(server->Port(), server6 ? server6->Port() : 0)) {
+  for (const AddressCase& c : AddressCases(server->Port())) {
     const std::size_t before = server->ConnectionCount();
     ExpectAddressOnTheWire(c);
     if (c.requestLine.empty()) {
       EXPECT_EQ(server->ConnectionCount(), before) << c.name << ": nothing reached the server";
     }
   }
-  if (!server6) GTEST_SKIP() << "no IPv6 loopback: only the IPv4 addresses were tried";
-  EXPECT_EQ(server6->RequestCount(), 2u);
 }
 
-TEST_F(WebPageAccessWire, HttpsToAnIpv6Literal) {
-  if (!LoopbackServer::HasIpv6Loopback()) GTEST_SKIP() << "no IPv6 loopback";
-  LoopbackServer server(Tls::kTrusted, test::Loopback::kIpv6);
-  test::AddStandardRoutes(server);
-  // The certificate's IP address entry for ::1 is what is checked against the literal.
-  const ByteBuffer body = WebPageAccess(server.Url("/share"));
-  EXPECT_NE(
-      body.view().find("src=\"https://[::1]:" + std::to_string(server.Port()) + "/v/clip.jpg"),
-      std::string_view::npos)
-      << body.view();
-  ASSERT_EQ(server.RequestCount(), 1u);
-  EXPECT_EQ(server.Requests()[0].Header("Host"), "[::1]:" + std::to_string(server.Port()));
+TEST_F(WebPageAccessWire, Ipv6Literals) {
+  if (!LoopbackServer::HasIpv6Loopback()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  LoopbackServer plain(Tls::kNone, test::Loopback::kIpv6);
+  LoopbackServer secure(Tls::kTrusted, test::Loopback::kIpv6);
+  test::AddStandardRoutes(plain);
+  test::AddStandardRoutes(secure);
+  for (const AddressCase& c : Ipv6AddressCases(plain.Port())) ExpectAddressOnTheWire(c);
+
+  // Over https the certificate's IP address entry for ::1 is checked against the literal.
+  const std::string origin = "https://[::1]:" + std::to_string(secure.Port());
+  const ByteBuffer page = WebPageAccess(origin + "/share");
+  EXPECT_NE(page.view().find("src=\"" + origin + "/v/clip.jpg\""), std::string_view::npos)
+      << page.view();
+  ASSERT_EQ(secure.RequestCount(), 1u);
+  EXPECT_EQ(secure.Requests()[0].Header("Host"), "[::1]:" + std::to_string(secure.Port()));
 }
 
 TEST_F(WebPageAccessWire, BrokenResponsesGiveWhatArrived) {

@@ -342,12 +342,15 @@ inline std::vector<WireCase> WireCases(const Servers& s) {
         {toIpv6("[::1]", true), Echoed(get6(tlsHost6)),
          Refused(ERROR_INTERNET_SEC_CERT_CN_INVALID, "\r\n")},
         {toIpv6("[::1]", true, INTERNET_FLAG_IGNORE_CERT_CN_INVALID), Echoed(get6(tlsHost6))},
+        // Written out in full: libcurl names the host in its shortest form.
+        {toIpv6("[0:0:0:0:0:0:0:1]", false), Echoed(get6(host6)),
+         Echoed(get6("Host: [0:0:0:0:0:0:0:1]:" + std::to_string(s.plain6) + "\r\n"))},
         // Without brackets the layer puts them in; Wine writes the bare literal into Host.
         {toIpv6("::1", false), Echoed(get6(host6)),
          Echoed(get6("Host: ::1:" + std::to_string(s.plain6) + "\r\n"))}},
-       "Wine does not match the certificate's IP address entry for ::1 either, and writes a "
-       "literal given without brackets into the Host line bare, where its colons run into the "
-       "port's",
+       "Wine does not match the certificate's IP address entry for ::1 either; it writes the "
+       "literal into the Host line as given, so one without brackets runs into the port; the "
+       "layer's Host names the literal in brackets, in the shortest form",
        noIpv6},
       // Last: on Linux the store lives as long as the process, and these cookies would reach
       // every later request to 127.0.0.1.
