@@ -126,16 +126,19 @@ ByteBuffer WebPageAccess(const TextValue& Url, std::int32_t Method, const TextVa
   if (session == nullptr) return {};
 
   const TextValue host = UrlHost(Url);
-  // The port is handed over as the platform's 16-bit number, unchecked.
-  const auto port = static_cast<INTERNET_PORT>(UrlPort(Url));
-  HINTERNET connection = api.InternetConnectA(session, host.c_str(), port, nullptr, nullptr,
-                                              INTERNET_SERVICE_HTTP, 0, 0);
+  const std::int32_t port = UrlPort(Url);
+  // A port outside 0..65535 is not connected to at all: cut to 16 bits, it names another one.
+  HINTERNET connection =
+      IsPortInRange(port)
+          ? api.InternetConnectA(session, host.c_str(), static_cast<INTERNET_PORT>(port), nullptr,
+                                 nullptr, INTERNET_SERVICE_HTTP, 0, 0)
+          : nullptr;
   if (connection == nullptr) {
     api.InternetCloseHandle(session);
     return {};
   }
 
-  const TextValue path = UrlPath(Url);
+  const TextValue path = UrlObjectName(Url);
   const DWORD flags = RequestFlags(Url, cookiesSupplied, NoRedirect);
   HINTERNET request =
       api.HttpOpenRequestA(connection, verb, path.c_str(), "HTTP/1.1", nullptr, nullptr, flags, 0);

@@ -10,6 +10,7 @@
 #include "app/cli/fetch_options.h"
 #include "app/cli/fetch_send_error.h"
 #include "app/gbk_convert.h"
+#include "web/url.h"
 #include "web/web_page_access.h"
 
 namespace vq::cli {
@@ -164,6 +165,12 @@ int RunFetch(const std::vector<std::string>& args) {
       std::fprintf(stderr, "vidquill-cli fetch: writing '%s' failed\n", outputName.c_str());
       return kNoResponse;
     }
+  }
+  // No platform call names this one: the web access made no connection at all.
+  if (!responded && !IsPortInRange(UrlPort(url))) {
+    std::fprintf(stderr, "vidquill-cli fetch: no response from %s (port %d out of range)\n",
+                 options.url.c_str(), static_cast<int>(UrlPort(url)));
+    return kNoResponse;
   }
   if (!responded) {
     const char* reason = DescribeError(lastError);

@@ -309,6 +309,15 @@ TEST_F(CliFetch, NoResponseIsExitOneWithOneLine) {
   const CliRun json = RunCli({"fetch", "--json", refused});
   EXPECT_EQ(json.status, 1);
   EXPECT_EQ(nlohmann::json::parse(json.out).at("ResponseHeaders"), std::string(5000, ' '));
+
+  // Cut to 16 bits this port would be a live server's; no connection is made at all.
+  LoopbackServer server;
+  const std::string tooHigh = "http://127.0.0.1:" + std::to_string(server.Port() + 65536) + "/x";
+  const CliRun port = RunCli({"fetch", tooHigh});
+  EXPECT_EQ(port.status, 1);
+  EXPECT_EQ(port.err, "vidquill-cli fetch: no response from " + tooHigh + " (port " +
+                          std::to_string(server.Port() + 65536) + " out of range)\n");
+  EXPECT_EQ(server.ConnectionCount(), 0u);
 }
 
 TEST_F(CliFetch, UsageErrors) {

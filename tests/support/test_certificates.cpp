@@ -96,7 +96,7 @@ Owned<X509> MakeCa(const char* commonName, EVP_PKEY* key) {
 
 struct LeafShape {
   const char* commonName = "localhost";
-  const char* names = "DNS:localhost,IP:127.0.0.1";
+  const char* names = "DNS:localhost,IP:127.0.0.1,IP:::1";
   const char* purpose = "serverAuth";
   long notBefore = -kHour;
   long notAfter = 825 * kDay;

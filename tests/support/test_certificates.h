@@ -1,6 +1,6 @@
-// Certificates made at test time, once per process: a test CA with a leaf for localhost and
-// 127.0.0.1, leaves of the same CA with one fault each, and a second, untrusted CA with the same
-// kind of leaf.
+// Certificates made at test time, once per process: a test CA with a leaf for localhost,
+// 127.0.0.1 and ::1, leaves of the same CA with one fault each, and a second, untrusted CA with
+// the same kind of leaf.
 #pragma once
 
 #include <openssl/ssl.h>
@@ -31,7 +31,8 @@ enum class LeafFault {
 const CertificateSet& TrustedCertificates(LeafFault fault = LeafFault::kNone);
 const CertificateSet& UntrustedCertificates();
 
-// A fresh set: a CA named caName and a leaf with SAN DNS:localhost, IP:127.0.0.1 signed by it.
+// A fresh set: a CA named caName and a leaf with SAN DNS:localhost, IP:127.0.0.1, IP:::1
+// signed by it.
 CertificateSet MakeCertificateSet(const std::string& caName);
 
 // A server context that presents the leaf and the CA as its chain; shared, never freed.
