@@ -13,11 +13,13 @@ TestHooks hooks;
 // Owns the share handle and one lock per kind of shared data.
 class SharedStore {
  public:
-  SharedStore() : share_(curl_share_init()) {
+  explicit SharedStore(bool withCookies) : share_(curl_share_init()) {
     curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &SharedStore::Lock);
     curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &SharedStore::Unlock);
     curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    if (withCookies) curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
   }
   ~SharedStore() { curl_share_cleanup(share_); }
   SharedStore(const SharedStore&) = delete;
@@ -48,11 +50,17 @@ void EnsureCurlGlobal() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-CURLSH* CookieShare() {
+CURLSH* SharedData(bool withCookies) {
   EnsureCurlGlobal();
-  // Never destroyed: handles still open at exit may use it until the very end.
-  static SharedStore* const store = new SharedStore;
-  return store->Handle();
+  // Never destroyed: handles still open at exit may use them until the very end.
+  static SharedStore* const withStore = new SharedStore(true);
+  static SharedStore* const withoutStore = new SharedStore(false);
+  return (withCookies ? withStore : withoutStore)->Handle();
+}
+
+std::mutex& CookieEngineMutex() {
+  static auto* const mutex = new std::mutex;
+  return *mutex;
 }
 
 TestHooks CurrentTestHooks() {

@@ -1,7 +1,10 @@
 #pragma once
 // Process-wide libcurl state of the layer: library initialisation, the one cookie store shared
-// by every request, and the test-only settings.
+// by every request, the TLS sessions and name lookups shared across threads, and the test-only
+// settings.
 #include <curl/curl.h>
+
+#include <mutex>
 
 #include "web/curl/curl_layer.h"
 
@@ -10,8 +13,13 @@ namespace vq::curl_layer {
 // Initialises libcurl once (thread-safe); call before creating any curl handle.
 void EnsureCurlGlobal();
 
-// The share handle that holds the process's cookie store.
-CURLSH* CookieShare();
+// The share handle of a request: TLS sessions and name lookups for every request of the process,
+// and with withCookies the process's cookie store too (a handle given the other one keeps its
+// cookie engine off). Connections are not shared: each thread keeps its own (TransferPool).
+CURLSH* SharedData(bool withCookies);
+
+// Held around every libcurl call that may touch the cookie store (see TransferPool).
+std::mutex& CookieEngineMutex();
 
 // A copy of the settings in force (defaults unless a test has set others).
 TestHooks CurrentTestHooks();

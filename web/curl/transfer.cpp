@@ -19,6 +19,9 @@ constexpr std::size_t kStagingCapacity = 256 * 1024;
 constexpr long kReceiveBufferSize = 64 * 1024;
 // Longest wait for the network in one round, so the stall clock is looked at often enough.
 constexpr int kPollMs = 100;
+// How long the trust store, once loaded, serves the connections of a thread (libcurl keeps it
+// with the multi handle).
+constexpr long kCaCacheSeconds = 24 * 60 * 60;
 
 // Headers libcurl would add on its own that WinINet does not send.
 constexpr const char* kSuppressed[] = {"Accept", "Expect", "Proxy-Connection"};
@@ -42,18 +45,32 @@ int StatusOf(std::string_view statusLine) {
 
 }  // namespace
 
-Transfer::Transfer() {
-  EnsureCurlGlobal();
-  multi_.reset(curl_multi_init());
-  easy_.reset(curl_easy_init());
-}
+Transfer::Transfer() : pool_(TransferPool::OfThisThread()) { easy_ = curl_easy_init(); }
 
 Transfer::~Transfer() {
-  if (attached_) curl_multi_remove_handle(multi_.get(), easy_.get());
+  std::unique_lock<TransferPool> lock(*pool_);
+  Detach();
+  if (!easy_) return;
+  std::unique_lock<std::mutex> cookies;
+  if (usesCookieStore_) cookies = std::unique_lock<std::mutex>(CookieEngineMutex());
+  curl_easy_cleanup(easy_);
+}
+
+void Transfer::Detach() {
+  if (!attached_) return;
+  attached_ = false;
+  pool_->Remove(easy_, usesCookieStore_);
+}
+
+void Transfer::TransferDone(CURLcode result) {
+  finished_ = true;
+  result_ = result;
+  // The connection goes back to the pool now, whether or not the body has been read out.
+  Detach();
 }
 
 bool Transfer::Configure(const HopRequest& request) {
-  CURL* easy = easy_.get();
+  CURL* easy = easy_;
   url_ = ConnectionUrl(request.endpoint);
   proxy_ = request.proxy;
   target_ = proxy_.empty() ? request.endpoint.target : AbsoluteTarget(request.endpoint);
@@ -105,6 +122,7 @@ bool Transfer::Configure(const HopRequest& request) {
   if (!agent_.empty()) set(CURLOPT_USERAGENT, agent_.c_str());
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
+  set(CURLOPT_CA_CACHE_TIMEOUT, kCaCacheSeconds);
   // Only for naming a failure; without the hook the verdict comes from libcurl alone.
   WatchPeerCertificate(easy, peerCheck_);
   if (!caFile_.empty()) {
@@ -120,10 +138,17 @@ bool Transfer::Configure(const HopRequest& request) {
   set(CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
   set(CURLOPT_XFERINFODATA, this);
   set(CURLOPT_NOPROGRESS, 0L);
+  set(CURLOPT_PREREQFUNCTION, &Transfer::OnRequestReady);
+  set(CURLOPT_PREREQDATA, this);
+  set(CURLOPT_PRIVATE, static_cast<TransferPool::Owner*>(this));
+  usesCookieStore_ = request.useCookieStore;
   if (request.useCookieStore) {
-    set(CURLOPT_SHARE, CookieShare());
+    const std::lock_guard<std::mutex> cookies(CookieEngineMutex());
+    set(CURLOPT_SHARE, SharedData(true));
     set(CURLOPT_COOKIEFILE, "");
     if (!cookie_.empty()) set(CURLOPT_COOKIE, cookie_.c_str());
+  } else {
+    set(CURLOPT_SHARE, SharedData(false));
   }
   if (verb_ == "HEAD") {
     set(CURLOPT_NOBODY, 1L);
@@ -141,7 +166,8 @@ bool Transfer::Configure(const HopRequest& request) {
 }
 
 bool Transfer::Start(const HopRequest& request, DWORD& error) {
-  if (!multi_ || !easy_) {
+  std::unique_lock<TransferPool> lock(*pool_);
+  if (!pool_->Valid() || !easy_) {
     error = ERROR_NOT_ENOUGH_MEMORY;
     return false;
   }
@@ -151,15 +177,16 @@ bool Transfer::Start(const HopRequest& request, DWORD& error) {
     finished_ = true;
     return false;
   }
-  if (!Configure(request) || curl_multi_add_handle(multi_.get(), easy_.get()) != CURLM_OK) {
+  if (!Configure(request) || !pool_->Add(easy_, usesCookieStore_)) {
     error = ERROR_INTERNET_INTERNAL_ERROR;
     finished_ = true;
     return false;
   }
   attached_ = true;
   lastProgress_ = std::chrono::steady_clock::now();
-  while (!headersDone_ && !finished_ && !Cancelled()) Drive();
+  while (!headersDone_ && !finished_ && !Cancelled()) Drive(lock);
   if (Cancelled()) {
+    Detach();
     error = ERROR_INTERNET_OPERATION_CANCELLED;
     return false;
   }
@@ -183,6 +210,7 @@ std::string Transfer::Header(std::string_view name) const {
 std::size_t Transfer::Read(char* out, std::size_t size, bool& failed, DWORD& error) {
   failed = false;
   if (size == 0) return 0;
+  std::unique_lock<TransferPool> lock(*pool_);
   if (Staged() != 0) return TakeStaged(out, size);
   // The stall clock runs only while the reader waits here.
   if (!finished_) lastProgress_ = std::chrono::steady_clock::now();
@@ -196,16 +224,18 @@ std::size_t Transfer::Read(char* out, std::size_t size, bool& failed, DWORD& err
       // Resuming hands the held-back data to OnBody at once, which may pause again.
       paused_ = false;
       lastProgress_ = std::chrono::steady_clock::now();
-      if (curl_easy_pause(easy_.get(), CURLPAUSE_CONT) != CURLE_OK) {
+      if (!pool_->Resume(easy_)) {
         finished_ = true;
         result_ = CURLE_RECV_ERROR;
+        Detach();
       }
       continue;
     }
-    Drive();
+    Drive(lock);
   }
   direct_ = nullptr;
   if (Cancelled()) {
+    Detach();
     failed = true;
     error = ERROR_INTERNET_OPERATION_CANCELLED;
     return 0;
@@ -230,37 +260,34 @@ std::size_t Transfer::TakeStaged(char* out, std::size_t size) {
   return count;
 }
 
-void Transfer::Wake() {
-  if (multi_) curl_multi_wakeup(multi_.get());
-}
+void Transfer::Wake() { pool_->Wake(); }
 
-void Transfer::Drive() {
+void Transfer::Drive(std::unique_lock<TransferPool>& lock) {
+  if (pool_->Contended()) {
+    // Behind the threads that wait; they are served first (the lock is fair).
+    lock.unlock();
+    lock.lock();
+    if (finished_ || Cancelled()) return;
+  }
   const std::size_t stagedBefore = Staged();
   const std::size_t filledBefore = directFilled_;
   const bool headersBefore = headersDone_;
-  int running = 0;
-  if (curl_multi_perform(multi_.get(), &running) != CURLM_OK) {
+  if (!pool_->Perform()) {
     finished_ = true;
     result_ = CURLE_OUT_OF_MEMORY;
+    Detach();
     return;
-  }
-  int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
-    if (message->msg == CURLMSG_DONE) {
-      finished_ = true;
-      result_ = message->data.result;
-    }
   }
   if (finished_ || paused_ || Staged() != stagedBefore || directFilled_ != filledBefore ||
       headersDone_ != headersBefore)
     return;
-  curl_multi_poll(multi_.get(), nullptr, 0, kPollMs, nullptr);
+  pool_->Poll(kPollMs);
 }
 
 DWORD Transfer::FinalError() {
   if (stalled_) return ERROR_INTERNET_TIMEOUT;
   if (result_ == CURLE_OK) return ERROR_HTTP_INVALID_SERVER_RESPONSE;
-  return WinInetError(result_, easy_.get(), peerCheck_.fault);
+  return WinInetError(result_, easy_, peerCheck_.fault);
 }
 
 size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* selfPtr) {
@@ -310,11 +337,9 @@ int Transfer::OnProgress(void* selfPtr, curl_off_t, curl_off_t down, curl_off_t,
   auto& self = *static_cast<Transfer*>(selfPtr);
   const auto now = std::chrono::steady_clock::now();
   const curl_off_t count = down + up + static_cast<curl_off_t>(self.headerBytes_);
-  curl_off_t connected = 0;
-  curl_easy_getinfo(self.easy_.get(), CURLINFO_PRETRANSFER_TIME_T, &connected);
   // The connect timeout covers the time until the request can go out; a paused transfer waits
   // for the reader, not for the server.
-  if (connected == 0 || self.paused_ || count != self.lastCount_) {
+  if (!self.requestReady_ || self.paused_ || count != self.lastCount_) {
     self.lastCount_ = count;
     self.lastProgress_ = now;
     return 0;
@@ -324,6 +349,11 @@ int Transfer::OnProgress(void* selfPtr, curl_off_t, curl_off_t down, curl_off_t,
     return 1;
   }
   return 0;
+}
+
+int Transfer::OnRequestReady(void* selfPtr, char*, char*, int, int) {
+  static_cast<Transfer*>(selfPtr)->requestReady_ = true;
+  return CURL_PREREQFUNC_OK;
 }
 
 }  // namespace vq::curl_layer

@@ -1,8 +1,10 @@
 #pragma once
-// One hop of a request on a libcurl easy handle driven by its own multi handle: started, then
-// driven until the response's header block is complete; the body then goes into the buffer of
-// the read that waits for it, and only what arrives beyond that buffer, or while no read waits,
-// into a small staging buffer, the transfer pausing whenever that is full.
+// One hop of a request on a libcurl easy handle driven by the thread's multi handle
+// (TransferPool), so that the hop may reuse a connection that an earlier one left open: started,
+// then driven until the response's header block is complete; the body then goes into the buffer
+// of the read that waits for it, and only what arrives beyond that buffer, or while no read waits,
+// into a small staging buffer, the transfer pausing whenever that is full. A hop ended before its
+// body was complete takes its connection with it: libcurl closes it rather than pool it.
 #include <curl/curl.h>
 
 #include <atomic>
@@ -15,6 +17,7 @@
 #include "web/curl/endpoint.h"
 #include "web/curl/header_text.h"
 #include "web/curl/peer_check.h"
+#include "web/curl/transfer_pool.h"
 #include "web/wininet.h"
 
 namespace vq::curl_layer {
@@ -33,7 +36,7 @@ struct HopRequest {
   const std::atomic<bool>* cancelled = nullptr;  // set from another thread to end the transfer
 };
 
-class Transfer {
+class Transfer final : private TransferPool::Owner {
  public:
   Transfer();
   ~Transfer();
@@ -59,12 +62,6 @@ class Transfer {
   void Wake();
 
  private:
-  struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-  };
-  struct MultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-  };
   struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
   };
@@ -72,21 +69,30 @@ class Transfer {
   static size_t OnHeader(char* data, size_t size, size_t count, void* self);
   static size_t OnBody(char* data, size_t size, size_t count, void* self);
   static int OnProgress(void* self, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up);
+  static int OnRequestReady(void* self, char*, char*, int, int);
 
   bool Configure(const HopRequest& request);
   bool Cancelled() const {
     return cancelled_ != nullptr && cancelled_->load(std::memory_order_acquire);
   }
-  // One round of work; waits for the network when there was nothing to do.
-  void Drive();
+  // One round of work, with the pool locked; waits for the network when there was nothing to do,
+  // and first lets in another thread that waits for the pool.
+  void Drive(std::unique_lock<TransferPool>& lock);
+  void TransferDone(CURLcode result) override;
+  // Takes the handle out of the pool (closing its connection when the exchange is unfinished).
+  void Detach();
   std::size_t Staged() const { return staging_.size() - stagedFrom_; }
   std::size_t TakeStaged(char* out, std::size_t size);
   wininet::DWORD FinalError();
 
-  std::unique_ptr<CURLM, MultiDeleter> multi_;
-  std::unique_ptr<CURL, EasyDeleter> easy_;
+  std::shared_ptr<TransferPool> pool_;
+  CURL* easy_ = nullptr;
   std::unique_ptr<curl_slist, ListDeleter> headerList_;
   bool attached_ = false;
+  bool usesCookieStore_ = false;
+  // Set once the request can go out on a connection, new or reused; the stall clock runs from
+  // there, the connect timeout before.
+  bool requestReady_ = false;
   std::string url_;
   std::string target_;
   std::string proxy_;
