@@ -61,6 +61,8 @@ const CertificateSet& CertificatesFor(Tls tls) {
       return TrustedCertificates(LeafFault::kWrongPurpose);
     case Tls::kBadSignature:
       return TrustedCertificates(LeafFault::kBadSignature);
+    case Tls::kAddressOnly:
+      return TrustedCertificates(LeafFault::kAddressOnly);
     case Tls::kNone:
     case Tls::kTrusted:
       break;
@@ -550,8 +552,7 @@ void Connection::Reset() {
 
 // ---- LoopbackServer ----
 
-LoopbackServer::LoopbackServer(Tls tls, Loopback address)
-    : LoopbackServer(tls, nullptr, address) {}
+LoopbackServer::LoopbackServer(Tls tls, Loopback address) : LoopbackServer(tls, nullptr, address) {}
 
 LoopbackServer::LoopbackServer(Tls tls, ConnectionHandler handler, Loopback address)
     : state_(std::make_unique<detail::ServerState>()) {

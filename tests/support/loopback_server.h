@@ -30,6 +30,7 @@ enum class Tls {
   kNotYetValid,   // starts in a day
   kWrongPurpose,  // for client authentication only
   kBadSignature,  // not signed by the CA it names
+  kAddressOnly,   // for 127.0.0.1 only (not localhost)
 };
 
 // The loopback address a server listens on.

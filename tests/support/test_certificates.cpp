@@ -125,6 +125,10 @@ LeafShape ShapeOf(LeafFault fault) {
     case LeafFault::kBadSignature:
       shape.foreignSignature = true;
       break;
+    case LeafFault::kAddressOnly:
+      shape.commonName = "127.0.0.1";
+      shape.names = "IP:127.0.0.1";
+      break;
   }
   return shape;
 }

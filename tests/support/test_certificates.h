@@ -24,6 +24,7 @@ enum class LeafFault {
   kNotYetValid,   // starts in a day
   kWrongPurpose,  // for client authentication only
   kBadSignature,  // names the trusted CA as issuer, signed by another key
+  kAddressOnly,   // names IP:127.0.0.1 only, so that localhost on the same address is wrong
 };
 
 // The trusted CA (what CaFile() holds) with a leaf that has the fault, and the untrusted CA with
