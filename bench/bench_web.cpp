@@ -1,14 +1,23 @@
 // Cost of the cookie merge as the number of items grows: it should grow about linearly.
+// NameSet/* time the inserts the merge makes into its set of names, with its own set and with
+// std::unordered_set, to show what the hand-made one is worth.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#include "text/text_keyed_split.h"
+#include "text/text_ops.h"
 #include "text/text_value.h"
 #include "web/cookie_merge.h"
+#include "web/text_set.h"
 
 namespace {
 
@@ -48,6 +57,51 @@ void CookieMerge(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(CookieMerge)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The names the merge puts into its set, in its order: those of the new items, then those of
+// the old ones.
+struct MergeNames {
+  CookieStrings strings;
+  std::vector<std::string_view> names;
+};
+
+MergeNames MakeMergeNames(int n) {
+  MergeNames merge{MakeCookieStrings(n), {}};
+  vq::RemoveSpacesInPlace(merge.strings.cookies);
+  vq::RemoveSpacesInPlace(merge.strings.newCookies);
+  for (const vq::TextValue* text : {&merge.strings.newCookies, &merge.strings.cookies}) {
+    for (const vq::KeyedPiece& item : vq::SplitKeyedText(*text, ';', '=')) {
+      merge.names.push_back(item.key);
+    }
+  }
+  return merge;
+}
+
+void NameSetOwn(benchmark::State& state) {
+  const MergeNames merge = MakeMergeNames(static_cast<int>(state.range(0)));
+  const auto nameOf = [&](std::uint32_t ref) { return merge.names[ref]; };
+  for (auto _ : state) {
+    vq::TextSet names(merge.names.size(), nameOf);
+    for (std::uint32_t ref = 0; ref < merge.names.size(); ++ref) {
+      benchmark::DoNotOptimize(names.Insert(ref, merge.names[ref]));
+    }
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(NameSetOwn)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void NameSetStd(benchmark::State& state) {
+  const MergeNames merge = MakeMergeNames(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::unordered_set<std::string_view> names;
+    names.reserve(merge.names.size());
+    for (const std::string_view name : merge.names) {
+      benchmark::DoNotOptimize(names.insert(name));
+    }
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(NameSetStd)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,7 +1,7 @@
-// UrlHost, UrlPort, UrlPath and HeaderValue on arbitrary addresses and header lines: host, port
-// and header value against their steps written out over the literal references, and all four
-// against the properties those steps imply. Input: the address (also taken as a header line), up
-// to the first zero byte.
+// UrlHost, UrlPort, UrlPath, UrlObjectName and HeaderValue on arbitrary addresses and header
+// lines: host, port, object name and header value against their steps written out over the
+// literal references, and all of them against the properties those steps imply. Input: the address
+// (also taken as a header line), up to the first zero byte.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,26 +16,47 @@ namespace {
 
 namespace ref = vq::reference;
 
+// The "]" closing a host field that starts with "[" (1-based), or 0.
+std::int32_t ReferenceLiteralEnd(std::string_view field) {
+  if (!field.starts_with('[')) return 0;
+  const std::int32_t close = ref::FindText(field, "]", 1, false);
+  return close == -1 ? 0 : close;
+}
+
 vq::TextValue ReferenceUrlHost(std::string_view address, bool keepPort) {
   vq::TextValue work = ref::ToLowerCase(address);
   if (work.empty() || work.back() != '/') work += '/';
   if (work.starts_with("https://")) {
     work = ref::TextBetween(work, "https://", "/");
   } else {
-    if (ref::FindText(work, "http://", 1, false) == -1) work = "http://" + work;
+    const std::int32_t scheme = ref::FindText(work, "http://", 1, false);
+    if (scheme == -1 || ref::FindText(work, "/", 1, false) < scheme) work = "http://" + work;
     work = ref::TextBetween(work, "http://", "/");
   }
   if (keepPort) return work;
+  if (const std::int32_t end = ReferenceLiteralEnd(work); end != 0)
+    return work.substr(0, static_cast<std::size_t>(end));
   const std::int32_t colon = ref::FindText(work, ":", 1, false);
   return colon == -1 ? work : work.substr(0, static_cast<std::size_t>(colon - 1));
 }
 
 std::int32_t ReferenceUrlPort(std::string_view address) {
   const vq::TextValue hostPort = ReferenceUrlHost(address, true);
+  const std::int32_t defaultPort = ref::ToLowerCase(address).starts_with("https") ? 443 : 80;
+  if (const std::int32_t end = ReferenceLiteralEnd(hostPort); end != 0) {
+    const auto after = static_cast<std::size_t>(end);
+    if (after >= hostPort.size() || hostPort[after] != ':') return defaultPort;
+    return ref::ToInteger(std::string_view(hostPort).substr(after + 1));
+  }
   const std::int32_t colon = ref::FindTextBackward(hostPort, ":");
   if (colon != -1)
     return ref::ToInteger(std::string_view(hostPort).substr(static_cast<std::size_t>(colon)));
-  return ref::ToLowerCase(address).starts_with("https") ? 443 : 80;
+  return defaultPort;
+}
+
+vq::TextValue ReferenceUrlObjectName(std::string_view path) {
+  const std::int32_t hash = ref::FindText(path, "#", 1, false);
+  return hash == -1 ? vq::TextValue(path) : vq::TextValue(path.substr(0, hash - 1));
 }
 
 bool IsLead(char c) { return static_cast<unsigned char>(c) >= 0x80; }
@@ -64,15 +85,27 @@ void CheckHost(const char* what, std::string_view host, bool withPort, std::stri
 
 bool IsHttps(std::string_view address) { return ref::ToLowerCase(address.substr(0, 5)) == "https"; }
 
+// A host field "[...]" with its "]" (a unit of its own, not the second byte of one): the host
+// is the literal, the port comes after "]:".
+bool IsLiteral(std::string_view hostPort) {
+  bool closed = false;
+  ForEachUnit(hostPort,
+              [&](std::size_t, std::string_view unit) { closed = closed || unit == "]"; });
+  return hostPort.starts_with('[') && closed;
+}
+
 void CheckAddress(std::string_view address) {
   const vq::TextValue host = vq::UrlHost(address);
   const vq::TextValue hostPort = vq::UrlHost(address, true);
   vq::fuzz::CheckEqual("UrlHost", host, ReferenceUrlHost(address, false));
   vq::fuzz::CheckEqual("UrlHost KeepPort", hostPort, ReferenceUrlHost(address, true));
-  CheckHost("UrlHost: no '/', ':' or capital unit", host, false, address);
+  const bool literal = IsLiteral(hostPort);
+  CheckHost("UrlHost: no '/', ':' or capital unit", host, literal, address);
   CheckHost("UrlHost KeepPort: no '/' or capital unit", hostPort, true, address);
   vq::fuzz::Check("UrlHost is a prefix of UrlHost KeepPort", hostPort.starts_with(host), address);
-  if (hostPort.size() > host.size()) {
+  if (literal) {
+    vq::fuzz::Check("UrlHost of a literal ends at its ']'", host.ends_with(']'), address);
+  } else if (hostPort.size() > host.size()) {
     vq::fuzz::Check("UrlHost is cut at a ':'", hostPort[host.size()] == ':', address);
   }
 
@@ -82,7 +115,12 @@ void CheckAddress(std::string_view address) {
   ForEachUnit(hostPort, [&](std::size_t at, std::string_view unit) {
     if (unit == ":") lastColon = at;
   });
-  if (lastColon == std::string_view::npos) {
+  if (literal) {
+    const std::size_t after = host.size();
+    if (hostPort.size() <= after || hostPort[after] != ':') {
+      vq::fuzz::CheckEqual("UrlPort default after a literal", port, IsHttps(address) ? 443 : 80);
+    }
+  } else if (lastColon == std::string_view::npos) {
     vq::fuzz::CheckEqual("UrlPort default", port, IsHttps(address) ? 443 : 80);
   } else {
     const std::string_view digits = std::string_view(hostPort).substr(lastColon + 1);
@@ -99,6 +137,11 @@ void CheckAddress(std::string_view address) {
   if (address.find('/') == std::string_view::npos) {
     vq::fuzz::CheckEqual("UrlPath of an address without '/'", path, "/");
   }
+
+  const vq::TextValue objectName = vq::UrlObjectName(address);
+  vq::fuzz::CheckEqual("UrlObjectName", objectName, ReferenceUrlObjectName(path));
+  vq::fuzz::Check("UrlObjectName is a prefix of UrlPath", path.starts_with(objectName), address);
+  vq::fuzz::Check("UrlObjectName starts with '/'", objectName.starts_with('/'), address);
 }
 
 void CheckHeaderLine(std::string_view line) {

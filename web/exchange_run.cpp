@@ -201,16 +201,19 @@ bool RunExchange(const WinInetEntries& api, const ExchangeInputs& in, const Exch
   }
 
   const TextValue host = UrlHost(in.url);
-  // The port is handed over as the platform's 16-bit number, unchecked.
-  const auto port = static_cast<INTERNET_PORT>(UrlPort(in.url));
-  HINTERNET connection = api.InternetConnectA(session, host.c_str(), port, nullptr, nullptr,
-                                              INTERNET_SERVICE_HTTP, 0, 0);
+  const std::int32_t port = UrlPort(in.url);
+  // A port outside 0..65535 is not connected to at all: cut to 16 bits, it names another one.
+  HINTERNET connection =
+      IsPortInRange(port)
+          ? api.InternetConnectA(session, host.c_str(), static_cast<INTERNET_PORT>(port), nullptr,
+                                 nullptr, INTERNET_SERVICE_HTTP, 0, 0)
+          : nullptr;
   if (connection == nullptr) {
     api.InternetCloseHandle(session);
     return false;
   }
 
-  const TextValue path = UrlPath(in.url);
+  const TextValue path = UrlObjectName(in.url);
   const DWORD flags = RequestFlags(in.url, in.cookies != nullptr, in.noRedirect);
   HINTERNET request =
       api.HttpOpenRequestA(connection, verb, path.c_str(), "HTTP/1.1", nullptr, nullptr, flags, 0);

@@ -1,8 +1,9 @@
 #pragma once
 // A set of texts for the cookie merge: members are 32-bit references whose texts the caller
 // keeps, in one flat table sized up front, so an insert allocates nothing and touches one or
-// two cache lines. With std::unordered_set, which allocates a node per insert, the merge takes
-// about 2.5 times as long.
+// two cache lines. std::unordered_set<std::string_view>, reserved up front, allocates a node
+// per insert: it fills the merge's set of 20000 names about 7 times as slowly (NameSet* in
+// vidquill-bench-web), and the merge of 10000 items takes 2.3 to 2.7 times as long with it.
 #include <bit>
 #include <cstddef>
 #include <cstdint>

@@ -18,7 +18,9 @@ HostField FindHostField(std::string_view address) {
   if (TextRight(work, 1) != "/") work = ConcatTexts({work, "/"});
   if (TextLeft(work, 8) == "https://") return {TextBetween(work, "https://", "/"), 9};
   const std::int32_t scheme = FindText(work, "http://", 1, false);
-  if (scheme == -1) {
+  // An "http://" after a "/" lies in the path or query (an address handed along inside the
+  // first), never where the host is.
+  if (scheme == -1 || FindText(work, "/", 1, false) < scheme) {
     work = ConcatTexts({"http://", work});
     return {TextBetween(work, "http://", "/"), 1};
   }
@@ -27,11 +29,24 @@ HostField FindHostField(std::string_view address) {
   return {TextBetween(work, "http://", "/"), scheme + 7};
 }
 
+// The position of the "]" that closes a host field starting with "[", or 0 when the field is
+// no bracketed literal.
+std::int32_t LiteralEnd(std::string_view field) {
+  if (TextLeft(field, 1) != "[") return 0;
+  const std::int32_t close = FindText(field, "]", 1, false);
+  return close == -1 ? 0 : close;
+}
+
+std::int32_t DefaultPort(std::string_view address) {
+  return TextLeft(ToLowerCase(address), 5) == "https" ? 443 : 80;
+}
+
 }  // namespace
 
 TextValue UrlHost(std::string_view address, bool keepPort) {
   TextValue work = FindHostField(address).text;
   if (keepPort) return work;
+  if (const std::int32_t end = LiteralEnd(work); end != 0) return TextLeft(work, end);
   const std::int32_t colon = FindText(work, ":", 1, false);
   if (colon != -1) return TextLeft(work, colon - 1);
   return work;
@@ -39,10 +54,13 @@ TextValue UrlHost(std::string_view address, bool keepPort) {
 
 std::int32_t UrlPort(std::string_view address) {
   const TextValue hostPort = UrlHost(address, true);
+  if (const std::int32_t end = LiteralEnd(hostPort); end != 0) {
+    if (TextMiddle(hostPort, end + 1, 1) != ":") return DefaultPort(address);
+    return ToInteger(TextRight(hostPort, TextLength(hostPort) - end - 1));
+  }
   const std::int32_t colon = FindTextBackward(hostPort, ":");
   if (colon != -1) return ToInteger(TextRight(hostPort, TextLength(hostPort) - colon));
-  if (TextLeft(ToLowerCase(address), 5) == "https") return 443;
-  return 80;
+  return DefaultPort(address);
 }
 
 TextValue UrlPath(std::string_view address) {
@@ -53,6 +71,15 @@ TextValue UrlPath(std::string_view address) {
   if (slash == -1) return "/";
   return TextRight(address, TextLength(address) - slash + 1);
 }
+
+TextValue UrlObjectName(std::string_view address) {
+  const TextValue path = UrlPath(address);
+  const std::int32_t hash = FindText(path, "#", 1, false);
+  if (hash == -1) return path;
+  return TextLeft(path, hash - 1);
+}
+
+bool IsPortInRange(std::int32_t port) { return port >= 0 && port <= 65535; }
 
 TextValue HeaderValue(std::string_view line) {
   const std::int32_t colon = FindText(line, ":", 1, false);

@@ -17,6 +17,7 @@
 #include "web/cookie_merge.h"
 #include "web/exchange.h"
 #include "web/response_header_scan.h"
+#include "web/url.h"
 
 namespace vq::cli {
 namespace {
@@ -207,7 +208,12 @@ int FetchRun::NoResponse(const ExchangeOutcome& outcome) {
   std::string where = options_.url;
   const bool plainHttp = ToLowerCase(TextLeft(request_.url, 5)) != "https";
   if (options_.proxy && plainHttp) where += " through proxy " + *options_.proxy;
-  if (outcome.cancelled) {
+  const std::int32_t port = UrlPort(request_.url);
+  if (!outcome.opened && !IsPortInRange(port)) {
+    // No platform call names this one: no connection was made at all.
+    std::fprintf(stderr, "vidquill-cli fetch: no response from %s (port %d out of range)\n",
+                 options_.url.c_str(), static_cast<int>(port));
+  } else if (outcome.cancelled) {
     std::fprintf(stderr, "vidquill-cli fetch: no response from %s within %s seconds%s\n",
                  where.c_str(), Seconds(options_.maxTimeMs).c_str(),
                  ErrorNote(outcome.error).c_str());

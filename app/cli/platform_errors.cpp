@@ -19,13 +19,15 @@ const char* DescribePlatformError(std::uint32_t code) {
     case 12031:
       return "connection reset";
     case 12037:
-      return "certificate out of date";
+      return "certificate expired or not yet valid";
     case 12038:
       return "certificate for another host";
     case 12045:
       return "certificate from an unknown authority";
     case 12152:
       return "invalid server response";
+    case 12169:
+      return "invalid certificate";
     case 12175:
       return "secure connection failed";
     default:

@@ -321,6 +321,15 @@ TEST_F(CliFetch, NoResponseIsExitOneWithOneLine) {
   EXPECT_EQ(parsed.at("complete"), false);
   EXPECT_EQ(parsed.at("error").at("code"), 12029);
   EXPECT_EQ(parsed.at("error").at("message"), "cannot connect");
+
+  // Cut to 16 bits this port would be a live server's; no connection is made at all.
+  LoopbackServer server;
+  const std::string tooHigh = "http://127.0.0.1:" + std::to_string(server.Port() + 65536) + "/x";
+  const CliRun port = RunCli({"fetch", tooHigh});
+  EXPECT_EQ(port.status, 1);
+  EXPECT_EQ(port.err, "vidquill-cli fetch: no response from " + tooHigh + " (port " +
+                          std::to_string(server.Port() + 65536) + " out of range)\n");
+  EXPECT_EQ(server.ConnectionCount(), 0u);
 }
 
 // A body cut short leaves an existing FILE as it was and keeps what arrived in FILE.part.

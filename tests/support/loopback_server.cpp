@@ -47,21 +47,37 @@ bool FramedResponse(std::string_view raw) {
   return head.rfind("http/1.1 204", 0) == 0 || head.rfind("http/1.1 304", 0) == 0;
 }
 
-SSL_CTX* ContextFor(Tls tls) {
-  static SSL_CTX* trusted = nullptr;
-  static SSL_CTX* untrusted = nullptr;
-  static std::once_flag trustedOnce, untrustedOnce;
+const CertificateSet& CertificatesFor(Tls tls) {
   switch (tls) {
-    case Tls::kNone:
-      return nullptr;
-    case Tls::kTrusted:
-      std::call_once(trustedOnce, [] { trusted = ServerContext(TrustedCertificates()); });
-      return trusted;
     case Tls::kUnknownCa:
-      std::call_once(untrustedOnce, [] { untrusted = ServerContext(UntrustedCertificates()); });
-      return untrusted;
+      return UntrustedCertificates();
+    case Tls::kWrongName:
+      return TrustedCertificates(LeafFault::kWrongName);
+    case Tls::kExpired:
+      return TrustedCertificates(LeafFault::kExpired);
+    case Tls::kNotYetValid:
+      return TrustedCertificates(LeafFault::kNotYetValid);
+    case Tls::kWrongPurpose:
+      return TrustedCertificates(LeafFault::kWrongPurpose);
+    case Tls::kBadSignature:
+      return TrustedCertificates(LeafFault::kBadSignature);
+    case Tls::kNone:
+    case Tls::kTrusted:
+      break;
   }
-  return nullptr;
+  return TrustedCertificates();
+}
+
+// One context per kind of certificate, made on first use and kept for the process (the table is
+// never destroyed, so that the contexts stay reachable to the end).
+SSL_CTX* ContextFor(Tls tls) {
+  if (tls == Tls::kNone) return nullptr;
+  static std::mutex mu;
+  static auto* contexts = new std::map<Tls, SSL_CTX*>;
+  std::lock_guard lock(mu);
+  SSL_CTX*& ctx = (*contexts)[tls];
+  if (ctx == nullptr) ctx = ServerContext(CertificatesFor(tls));
+  return ctx;
 }
 
 // OpenSSL writes to sockets with write(2), so a vanished peer would otherwise kill the process.
@@ -74,6 +90,39 @@ void IgnoreSigpipe() {
   });
 }
 
+// A socket listening on the loopback address at a free port, which goes into port; -1 when the
+// address cannot be had.
+int ListeningSocket(Loopback address, std::uint16_t& port) {
+  const bool v6 = address == Loopback::kIpv6;
+  const int fd = socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_storage storage{};
+  socklen_t len = 0;
+  if (v6) {
+    auto& addr = reinterpret_cast<sockaddr_in6&>(storage);
+    addr.sin6_family = AF_INET6;
+    addr.sin6_addr = in6addr_loopback;
+    len = sizeof addr;
+  } else {
+    auto& addr = reinterpret_cast<sockaddr_in&>(storage);
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    len = sizeof addr;
+  }
+  auto* any = reinterpret_cast<sockaddr*>(&storage);
+  if (bind(fd, any, len) != 0 || listen(fd, 128) != 0 || getsockname(fd, any, &len) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  port = ntohs(v6 ? reinterpret_cast<sockaddr_in6&>(storage).sin6_port
+                  : reinterpret_cast<sockaddr_in&>(storage).sin_port);
+  return fd;
+}
+
 }  // namespace
 
 namespace detail {
@@ -82,6 +131,7 @@ using Route = std::variant<std::string, RouteHandler>;
 
 struct ServerState {
   Tls tls = Tls::kNone;
+  Loopback address = Loopback::kIpv4;
   SSL_CTX* ctx = nullptr;
   int listenFd = -1;
   int wake[2] = {-1, -1};
@@ -123,20 +173,9 @@ void ServerState::Start() {
   IgnoreSigpipe();
   ctx = ContextFor(tls);
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("loopback server: pipe");
-  listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (listenFd < 0) throw std::runtime_error("loopback server: socket");
-  int one = 1;
-  setsockopt(listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  if (bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      listen(listenFd, 128) != 0)
+  listenFd = ListeningSocket(address, port);
+  if (listenFd < 0)
     throw std::runtime_error(std::string("loopback server: bind/listen: ") + strerror(errno));
-  socklen_t len = sizeof addr;
-  getsockname(listenFd, reinterpret_cast<sockaddr*>(&addr), &len);
-  port = ntohs(addr.sin_port);
   acceptor = std::thread([this] { AcceptLoop(); });
 }
 
@@ -511,11 +550,13 @@ void Connection::Reset() {
 
 // ---- LoopbackServer ----
 
-LoopbackServer::LoopbackServer(Tls tls) : LoopbackServer(tls, nullptr) {}
+LoopbackServer::LoopbackServer(Tls tls, Loopback address)
+    : LoopbackServer(tls, nullptr, address) {}
 
-LoopbackServer::LoopbackServer(Tls tls, ConnectionHandler handler)
+LoopbackServer::LoopbackServer(Tls tls, ConnectionHandler handler, Loopback address)
     : state_(std::make_unique<detail::ServerState>()) {
   state_->tls = tls;
+  state_->address = address;
   state_->handler = std::move(handler);
   state_->Start();
 }
@@ -526,8 +567,9 @@ std::uint16_t LoopbackServer::Port() const { return state_->port; }
 Tls LoopbackServer::Mode() const { return state_->tls; }
 
 std::string LoopbackServer::Origin() const {
-  return std::string(state_->tls == Tls::kNone ? "http" : "https") +
-         "://127.0.0.1:" + std::to_string(state_->port);
+  return std::string(state_->tls == Tls::kNone ? "http://" : "https://") +
+         (state_->address == Loopback::kIpv6 ? "[::1]:" : "127.0.0.1:") +
+         std::to_string(state_->port);
 }
 
 std::string LoopbackServer::Url(std::string_view pathAndQuery) const {
@@ -580,6 +622,14 @@ std::size_t LoopbackServer::ConnectionCount() const {
 std::size_t LoopbackServer::TlsFailureCount() const {
   std::lock_guard lock(state_->mu);
   return state_->tlsFailures;
+}
+
+bool LoopbackServer::HasIpv6Loopback() {
+  std::uint16_t port = 0;
+  const int fd = ListeningSocket(Loopback::kIpv6, port);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
 }
 
 std::string LoopbackServer::CaFile() { return TrustedCaFile(); }

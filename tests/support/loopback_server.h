@@ -1,6 +1,6 @@
-// Scripted HTTP(S) servers on 127.0.0.1 for tests: every accepted connection is served on its own
-// thread, every request is recorded byte for byte as it came off the wire, and shutting down never
-// waits on a sleeping or blocked handler.
+// Scripted HTTP(S) servers on 127.0.0.1 (or [::1]) for tests: every accepted connection is served
+// on its own thread, every request is recorded byte for byte as it came off the wire, and shutting
+// down never waits on a sleeping or blocked handler.
 #pragma once
 
 #include <chrono>
@@ -24,6 +24,18 @@ enum class Tls {
   kNone,       // plain HTTP
   kTrusted,    // HTTPS, leaf signed by the test CA in CaFile()
   kUnknownCa,  // HTTPS, leaf signed by a CA that nobody trusts
+  // HTTPS, leaf signed by the test CA, with one fault each:
+  kWrongName,     // for vq-other.invalid only
+  kExpired,       // ended a day ago
+  kNotYetValid,   // starts in a day
+  kWrongPurpose,  // for client authentication only
+  kBadSignature,  // not signed by the CA it names
+};
+
+// The loopback address a server listens on.
+enum class Loopback {
+  kIpv4,  // 127.0.0.1
+  kIpv6,  // [::1]
 };
 
 // One request as read from a connection.
@@ -118,10 +130,10 @@ using RouteHandler = std::function<void(Connection&, const Request&)>;
 class LoopbackServer {
  public:
   // Serves the route table (see Route), keeping each connection alive across requests.
-  explicit LoopbackServer(Tls tls = Tls::kNone);
+  explicit LoopbackServer(Tls tls = Tls::kNone, Loopback address = Loopback::kIpv4);
   // Hands every accepted connection to the handler instead; the connection is closed gracefully
   // when the handler returns with it still open.
-  LoopbackServer(Tls tls, ConnectionHandler handler);
+  LoopbackServer(Tls tls, ConnectionHandler handler, Loopback address = Loopback::kIpv4);
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
   // Closes the listening and every client socket, wakes every handler and joins all threads.
@@ -129,7 +141,8 @@ class LoopbackServer {
 
   std::uint16_t Port() const;
   Tls Mode() const;
-  // "http://127.0.0.1:PORT" or "https://127.0.0.1:PORT".
+  // "http://127.0.0.1:PORT" or "https://127.0.0.1:PORT"; "[::1]" in place of 127.0.0.1 for a
+  // server on the IPv6 loopback.
   std::string Origin() const;
   // Origin() + pathAndQuery.
   std::string Url(std::string_view pathAndQuery) const;
@@ -150,8 +163,11 @@ class LoopbackServer {
   std::size_t ConnectionCount() const;  // accepted so far
   std::size_t TlsFailureCount() const;  // handshakes that did not complete
 
+  // Whether a socket can listen on [::1] here; a machine may have IPv6 switched off.
+  static bool HasIpv6Loopback();
+
   // The PEM file of the CA that signs the kTrusted leaf (written once per process to a private
-  // temp directory). The leaf names DNS:localhost and IP:127.0.0.1.
+  // temp directory). The leaf names DNS:localhost, IP:127.0.0.1 and IP:::1.
   static std::string CaFile();
   static std::string CaPem();
 

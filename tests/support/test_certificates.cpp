@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -56,16 +57,20 @@ void AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
   Check(X509_add_ext(cert, ext.get(), -1), "add extension");
 }
 
-Owned<X509> MakeCertificate(const char* commonName, EVP_PKEY* key, X509* issuer,
-                            EVP_PKEY* issuerKey, long days) {
+constexpr long kHour = 3600;
+constexpr long kDay = 24 * kHour;
+
+// Version, serial, validity (seconds from now), names and key; extensions and signature follow.
+Owned<X509> NewCertificate(const char* commonName, EVP_PKEY* key, X509* issuer, long notBefore,
+                           long notAfter) {
   Owned<X509> cert(X509_new());
   if (!cert) Fail("certificate");
   Check(X509_set_version(cert.get(), 2), "version");
   Owned<BIGNUM> serial(BN_new());
   Check(BN_rand(serial.get(), 64, BN_RAND_TOP_ANY, BN_RAND_BOTTOM_ANY), "serial");
   if (!BN_to_ASN1_INTEGER(serial.get(), X509_get_serialNumber(cert.get()))) Fail("serial");
-  X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(cert.get()), days * 24 * 3600);
+  X509_gmtime_adj(X509_getm_notBefore(cert.get()), notBefore);
+  X509_gmtime_adj(X509_getm_notAfter(cert.get()), notAfter);
   X509_NAME* name = X509_get_subject_name(cert.get());
   Check(X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
                                    reinterpret_cast<const unsigned char*>("Vidquill tests"), -1, -1,
@@ -77,19 +82,63 @@ Owned<X509> MakeCertificate(const char* commonName, EVP_PKEY* key, X509* issuer,
   X509* signer = issuer ? issuer : cert.get();
   Check(X509_set_issuer_name(cert.get(), X509_get_subject_name(signer)), "issuer");
   Check(X509_set_pubkey(cert.get(), key), "public key");
-  if (issuer == nullptr) {
-    AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE");
-    AddExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
-    AddExtension(cert.get(), signer, NID_subject_key_identifier, "hash");
-  } else {
-    AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
-    AddExtension(cert.get(), signer, NID_key_usage, "critical,digitalSignature");
-    AddExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
-    AddExtension(cert.get(), signer, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
-    AddExtension(cert.get(), signer, NID_subject_key_identifier, "hash");
-    AddExtension(cert.get(), signer, NID_authority_key_identifier, "keyid:always");
+  return cert;
+}
+
+Owned<X509> MakeCa(const char* commonName, EVP_PKEY* key) {
+  Owned<X509> cert = NewCertificate(commonName, key, nullptr, -kHour, 3650 * kDay);
+  AddExtension(cert.get(), cert.get(), NID_basic_constraints, "critical,CA:TRUE");
+  AddExtension(cert.get(), cert.get(), NID_key_usage, "critical,keyCertSign,cRLSign");
+  AddExtension(cert.get(), cert.get(), NID_subject_key_identifier, "hash");
+  Check(X509_sign(cert.get(), key, EVP_sha256()), "sign");
+  return cert;
+}
+
+struct LeafShape {
+  const char* commonName = "localhost";
+  const char* names = "DNS:localhost,IP:127.0.0.1,IP:::1";
+  const char* purpose = "serverAuth";
+  long notBefore = -kHour;
+  long notAfter = 825 * kDay;
+  bool foreignSignature = false;
+};
+
+LeafShape ShapeOf(LeafFault fault) {
+  LeafShape shape;
+  switch (fault) {
+    case LeafFault::kNone:
+      break;
+    case LeafFault::kWrongName:
+      shape.commonName = "vq-other.invalid";
+      shape.names = "DNS:vq-other.invalid";
+      break;
+    case LeafFault::kExpired:
+      shape.notBefore = -30 * kDay;
+      shape.notAfter = -kDay;
+      break;
+    case LeafFault::kNotYetValid:
+      shape.notBefore = kDay;
+      break;
+    case LeafFault::kWrongPurpose:
+      shape.purpose = "clientAuth";
+      break;
+    case LeafFault::kBadSignature:
+      shape.foreignSignature = true;
+      break;
   }
-  Check(X509_sign(cert.get(), issuerKey, EVP_sha256()), "sign");
+  return shape;
+}
+
+Owned<X509> MakeLeaf(const LeafShape& shape, EVP_PKEY* key, X509* ca, EVP_PKEY* caKey) {
+  Owned<X509> cert = NewCertificate(shape.commonName, key, ca, shape.notBefore, shape.notAfter);
+  AddExtension(cert.get(), ca, NID_basic_constraints, "critical,CA:FALSE");
+  AddExtension(cert.get(), ca, NID_key_usage, "critical,digitalSignature");
+  AddExtension(cert.get(), ca, NID_ext_key_usage, shape.purpose);
+  AddExtension(cert.get(), ca, NID_subject_alt_name, shape.names);
+  AddExtension(cert.get(), ca, NID_subject_key_identifier, "hash");
+  AddExtension(cert.get(), ca, NID_authority_key_identifier, "keyid:always");
+  Owned<EVP_PKEY> foreignKey = shape.foreignSignature ? MakeKey() : nullptr;
+  Check(X509_sign(cert.get(), foreignKey ? foreignKey.get() : caKey, EVP_sha256()), "sign");
   return cert;
 }
 
@@ -137,15 +186,30 @@ void RemoveCaDir() {
 
 CertificateSet MakeCertificateSet(const std::string& caName) {
   Owned<EVP_PKEY> caKey = MakeKey();
-  Owned<X509> ca = MakeCertificate(caName.c_str(), caKey.get(), nullptr, caKey.get(), 3650);
+  Owned<X509> ca = MakeCa(caName.c_str(), caKey.get());
   Owned<EVP_PKEY> leafKey = MakeKey();
-  Owned<X509> leaf = MakeCertificate("localhost", leafKey.get(), ca.get(), caKey.get(), 825);
+  Owned<X509> leaf = MakeLeaf(LeafShape{}, leafKey.get(), ca.get(), caKey.get());
   return {CertPem(ca.get()), KeyPem(caKey.get()), CertPem(leaf.get()), KeyPem(leafKey.get())};
 }
 
-const CertificateSet& TrustedCertificates() {
-  static const CertificateSet set = MakeCertificateSet("Vidquill Test CA");
-  return set;
+const CertificateSet& TrustedCertificates(LeafFault fault) {
+  static const CertificateSet sound = MakeCertificateSet("Vidquill Test CA");
+  if (fault == LeafFault::kNone) return sound;
+  static std::mutex mu;
+  static std::map<LeafFault, CertificateSet> faulty;
+  std::lock_guard lock(mu);
+  auto found = faulty.find(fault);
+  if (found == faulty.end()) {
+    Owned<X509> ca = ReadCert(sound.caPem);
+    Owned<EVP_PKEY> caKey = ReadKey(sound.caKeyPem);
+    Owned<EVP_PKEY> leafKey = MakeKey();
+    Owned<X509> leaf = MakeLeaf(ShapeOf(fault), leafKey.get(), ca.get(), caKey.get());
+    found = faulty
+                .emplace(fault, CertificateSet{sound.caPem, sound.caKeyPem, CertPem(leaf.get()),
+                                               KeyPem(leafKey.get())})
+                .first;
+  }
+  return found->second;
 }
 
 const CertificateSet& UntrustedCertificates() {

@@ -184,8 +184,16 @@ TEST(WebPageAccessTest, ConnectionAndObjectNameFromTheAddress) {
       {"HTTPS://A.B.Cd/X", "a.b.cd", 443, "/X"},
       {"a.b.c/v/1", "a.b.c", 80, "/v/1"},
       {"http://a.b:/x", "a.b", 0, "/x"},
-      {"http://a.b:70000/", "a.b", 70000 - 65536, "/"},  // the 16-bit port, unchecked
+      {"http://a.b:65535/", "a.b", 65535, "/"},
       {"", "", 80, "/"},
+      // An address handed along in the query is no place to connect to.
+      {"127.0.0.1:8080/p?next=http://other.host/", "127.0.0.1", 8080, "/p?next=http://other.host/"},
+      // IPv6 literals keep their brackets, as the platform wants them for the Host line.
+      {"http://[::1]:8080/x", "[::1]", 8080, "/x"},
+      {"HTTPS://[FE80::1]/X", "[fe80::1]", 443, "/X"},
+      // The fragment stays behind.
+      {"http://a.b/x?y#z", "a.b", 80, "/x?y"},
+      {"http://a.b/#z", "a.b", 80, "/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -363,6 +371,22 @@ TEST(WebPageAccessTest, FailureExitsCloseWhatWasOpenedAndTouchNothing) {
     Params p = AllSupplied();
     EXPECT_TRUE(Call("http://a.b/", p).empty());
     EXPECT_EQ(fake.log, c.log);
+    ExpectUntouched(p);
+  }
+}
+
+TEST(WebPageAccessTest, PortOutOfRangeTakesTheFailedConnectionsExit) {
+  // Each of these, cut to 16 bits, would be another port: 65536 + 80 is 80, -65456 is 80.
+  for (const char* url : {"http://a.b:65536/", "http://a.b:65616/", "http://a.b:-1/",
+                          "http://a.b:-65456/", "http://[::1]:83616/"}) {
+    SCOPED_TRACE(url);
+    RecordingWinInet fake;
+    fake.chunks = {"never read"};
+    fake.headerBlock = "HTTP/1.1 200 OK\r\n\r\n";
+    Params p = AllSupplied();
+    EXPECT_TRUE(Call(url, p).empty());
+    EXPECT_EQ(fake.log,
+              (std::vector<std::string>{"InternetOpenA", "InternetCloseHandle(session)"}));
     ExpectUntouched(p);
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/web/web_page_access_addresses.h"
 #include "tests/web/web_page_access_call.h"
 #include "tests/web/web_page_access_outputs.h"
 #include "tests/win32/end_browser_session.h"
@@ -248,6 +249,21 @@ TEST_F(WebPageAccessWine, NoServerToTalkTo) {
     EXPECT_EQ(p.redirectTarget, "\r\n");
     EXPECT_EQ(p.responseCookies, "");
   }
+}
+
+TEST_F(WebPageAccessWine, AddressesLeadWhereTheySay) {
+  for (const AddressCase& c : AddressCases(test::ServerPort())) ExpectAddressOnTheWire(c);
+}
+
+TEST_F(WebPageAccessWine, Ipv6Literals) {
+  if (test::Ipv6ServerPort() == 0) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  for (const AddressCase& c : Ipv6AddressCases(test::Ipv6ServerPort())) ExpectAddressOnTheWire(c);
+
+  // Wine does not match the certificate's IP address entry for ::1 (nor the one for 127.0.0.1),
+  // so it refuses the server as a wrong name; the Linux layer accepts it.
+  Params p = WithOutputs();
+  EXPECT_TRUE(Call("https://[::1]:" + std::to_string(test::Ipv6TlsPort()) + "/share", p).empty());
+  EXPECT_EQ(p.responseHeaders, "\r\n");
 }
 
 TEST_F(WebPageAccessWine, LineBreaksInTheAddressReachNoServer) {

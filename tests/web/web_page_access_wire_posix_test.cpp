@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/loopback_server.h"
 #include "tests/support/standard_routes.h"
+#include "tests/web/web_page_access_addresses.h"
 #include "tests/web/web_page_access_call.h"
 #include "tests/web/web_page_access_outputs.h"
 #include "web/curl/curl_layer.h"
@@ -367,6 +369,34 @@ TEST_F(WebPageAccessWire, UnusableAddressesReachNoServer) {
     }
   }
   EXPECT_EQ(server->ConnectionCount(), 0u);
+}
+
+TEST_F(WebPageAccessWire, AddressesLeadWhereTheySay) {
+  auto server = StandardServer();
+  for (const AddressCase& c : AddressCases(server->Port())) {
+    const std::size_t before = server->ConnectionCount();
+    ExpectAddressOnTheWire(c);
+    if (c.requestLine.empty()) {
+      EXPECT_EQ(server->ConnectionCount(), before) << c.name << ": nothing reached the server";
+    }
+  }
+}
+
+TEST_F(WebPageAccessWire, Ipv6Literals) {
+  if (!LoopbackServer::HasIpv6Loopback()) GTEST_SKIP() << "no IPv6 loopback on this machine";
+  LoopbackServer plain(Tls::kNone, test::Loopback::kIpv6);
+  LoopbackServer secure(Tls::kTrusted, test::Loopback::kIpv6);
+  test::AddStandardRoutes(plain);
+  test::AddStandardRoutes(secure);
+  for (const AddressCase& c : Ipv6AddressCases(plain.Port())) ExpectAddressOnTheWire(c);
+
+  // Over https the certificate's IP address entry for ::1 is checked against the literal.
+  const std::string origin = "https://[::1]:" + std::to_string(secure.Port());
+  const ByteBuffer page = WebPageAccess(origin + "/share");
+  EXPECT_NE(page.view().find("src=\"" + origin + "/v/clip.jpg\""), std::string_view::npos)
+      << page.view();
+  ASSERT_EQ(secure.RequestCount(), 1u);
+  EXPECT_EQ(secure.Requests()[0].Header("Host"), "[::1]:" + std::to_string(secure.Port()));
 }
 
 TEST_F(WebPageAccessWire, BrokenResponsesGiveWhatArrived) {

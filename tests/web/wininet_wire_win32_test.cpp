@@ -14,7 +14,10 @@ class WireServers : public ::testing::Test {
   // Each case starts with an empty cookie store, so that no cookie of an earlier case shows up
   // on the wire.
   void SetUp() override { wine_test::ForgetSessionCookies(); }
-  static Servers TheServers() { return {test::ServerPort(), test::TlsPort(), test::ProxyPort()}; }
+  static Servers TheServers() {
+    return {test::ServerPort(), test::TlsPort(), test::ProxyPort(), test::Ipv6ServerPort(),
+            test::Ipv6TlsPort()};
+  }
 };
 
 class WireCase : public WireServers, public ::testing::WithParamInterface<std::size_t> {};

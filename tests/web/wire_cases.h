@@ -14,11 +14,14 @@
 
 namespace vq::wire_test {
 
-// Three servers with the standard routes (tests/support/standard_routes.h) on 127.0.0.1.
+// Three servers with the standard routes (tests/support/standard_routes.h) on 127.0.0.1, and
+// the plain and the https one again on [::1] (0 where the machine has no IPv6 loopback).
 struct Servers {
   INTERNET_PORT plain = 0;
-  INTERNET_PORT tls = 0;  // https; the certificate names localhost and 127.0.0.1
+  INTERNET_PORT tls = 0;  // https; the certificate names localhost, 127.0.0.1 and ::1
   INTERNET_PORT proxy = 0;
+  INTERNET_PORT plain6 = 0;
+  INTERNET_PORT tls6 = 0;
 };
 
 enum class Platform { kLayer, kWine };
@@ -44,10 +47,13 @@ struct Step {
 struct WireCase {
   std::string name;  // a test name: letters and digits
   std::vector<Step> steps;
-  std::string whyWineDiffers;  // required when a step has an outcome for Wine
+  std::string whyWineDiffers;   // required when a step has an outcome for Wine
+  std::string whySkipped = {};  // set when the case cannot run on this machine
 };
 
 inline constexpr DWORD kBaseFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NEED_FILE;
+// Published value; the web access never sets it, the layer always checks the name.
+inline constexpr DWORD INTERNET_FLAG_IGNORE_CERT_CN_INVALID = 0x00001000;
 
 inline Outcome Echoed(std::string request) {
   Outcome outcome;
@@ -104,6 +110,9 @@ inline std::vector<WireCase> WireCases(const Servers& s) {
   };
   // The request that reaches /echo, from its request line to its end.
   const auto get = [&](std::string lines) { return "GET /echo HTTP/1.1\r\n" + host + lines; };
+  const auto get6 = [&](std::string hostLine) {
+    return "GET /echo HTTP/1.1\r\n" + hostLine + agent + "\r\n";
+  };
   const auto redirect = [&](std::string verb, int code) {
     return with(to("/redirect?to=/echo&code=" + std::to_string(code)), [&](Call& c) {
       c.verb = std::move(verb);
@@ -140,6 +149,16 @@ inline std::vector<WireCase> WireCases(const Servers& s) {
     call.flags |= INTERNET_FLAG_NO_COOKIES;
     return call;
   };
+  const auto toIpv6 = [&](std::string server, bool secure, DWORD flags = 0) {
+    Call call = secure ? toTls("/echo") : to("/echo");
+    call.host = std::move(server);
+    call.port = secure ? s.tls6 : s.plain6;
+    call.flags |= flags;
+    return call;
+  };
+  const std::string host6 = "Host: [::1]:" + std::to_string(s.plain6) + "\r\n";
+  const std::string tlsHost6 = "Host: [::1]:" + std::to_string(s.tls6) + "\r\n";
+  const std::string noIpv6 = s.plain6 == 0 ? "this machine has no IPv6 loopback" : "";
 
   return {
       {"GetCarriesOnlyHostAndAgent",
@@ -317,6 +336,22 @@ inline std::vector<WireCase> WireCases(const Servers& s) {
          Refused(ERROR_INTERNET_CANNOT_CONNECT, "\r\n")}},
        "with no response at all, Wine's header query succeeds with a block of one CRLF; the "
        "layer's fails and leaves the buffer untouched"},
+      // The server name of an IPv6 literal, as the web access gives it: in brackets.
+      {"Ipv6Literal",
+       {{toIpv6("[::1]", false), Echoed(get6(host6))},
+        {toIpv6("[::1]", true), Echoed(get6(tlsHost6)),
+         Refused(ERROR_INTERNET_SEC_CERT_CN_INVALID, "\r\n")},
+        {toIpv6("[::1]", true, INTERNET_FLAG_IGNORE_CERT_CN_INVALID), Echoed(get6(tlsHost6))},
+        // Written out in full: libcurl names the host in its shortest form.
+        {toIpv6("[0:0:0:0:0:0:0:1]", false), Echoed(get6(host6)),
+         Echoed(get6("Host: [0:0:0:0:0:0:0:1]:" + std::to_string(s.plain6) + "\r\n"))},
+        // Without brackets the layer puts them in; Wine writes the bare literal into Host.
+        {toIpv6("::1", false), Echoed(get6(host6)),
+         Echoed(get6("Host: ::1:" + std::to_string(s.plain6) + "\r\n"))}},
+       "Wine does not match the certificate's IP address entry for ::1 either; it writes the "
+       "literal into the Host line as given, so one without brackets runs into the port; the "
+       "layer's Host names the literal in brackets, in the shortest form",
+       noIpv6},
       // Last: on Linux the store lives as long as the process, and these cookies would reach
       // every later request to 127.0.0.1.
       {"CookiesKeptByThePlatformStore",
@@ -364,6 +399,7 @@ inline void ExpectOutcome(const Result& result, const Outcome& expected) {
 
 inline void RunWireCase(const WireCase& wireCase, Platform platform,
                         const WinInetEntries& wininet) {
+  if (!wireCase.whySkipped.empty()) GTEST_SKIP() << wireCase.whySkipped;
   for (std::size_t i = 0; i < wireCase.steps.size(); ++i) {
     const Step& step = wireCase.steps[i];
     SCOPED_TRACE("step " + std::to_string(i + 1) + ": " + step.call.verb + " " + step.call.object);

@@ -1,8 +1,9 @@
 #pragma once
 // The loopback test servers that scripts/test-windows runs on the Linux side of Wine: the plain
 // one (routes in tests/support/standard_routes.h), a second plain one that tests use as a proxy,
-// and an HTTPS one whose certificate (for localhost and 127.0.0.1) a CA made at its start signs;
-// the script makes that CA a trusted root of the Wine prefix (vq-trust-test-ca).
+// and an HTTPS one whose certificate (for localhost, 127.0.0.1 and ::1) a CA made at its start
+// signs; the script makes that CA a trusted root of the Wine prefix (vq-trust-test-ca). The plain
+// and the HTTPS one also listen on [::1] where the machine has an IPv6 loopback.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -32,6 +33,9 @@ inline std::uint16_t PortFromScript(const char* name) {
 inline std::uint16_t ServerPort() { return PortFromScript("VQ_TEST_SERVER_PORT"); }
 inline std::uint16_t ProxyPort() { return PortFromScript("VQ_TEST_PROXY_PORT"); }
 inline std::uint16_t TlsPort() { return PortFromScript("VQ_TEST_TLS_PORT"); }
+// 0 when the machine has no IPv6 loopback.
+inline std::uint16_t Ipv6ServerPort() { return PortFromScript("VQ_TEST_SERVER6_PORT"); }
+inline std::uint16_t Ipv6TlsPort() { return PortFromScript("VQ_TEST_TLS6_PORT"); }
 
 // %XX for the characters that would end a query value, so an address can ride in one.
 inline std::string Encoded(std::string_view url) {

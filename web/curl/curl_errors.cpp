@@ -1,5 +1,7 @@
 #include "web/curl/curl_errors.h"
 
+#include <openssl/x509_vfy.h>
+
 #include <cerrno>
 
 namespace vq::curl_layer {
@@ -8,18 +10,40 @@ using namespace vq::wininet;
 
 namespace {
 
-// OpenSSL's verdicts on a certificate's dates.
-constexpr long kCertNotYetValid = 9;
-constexpr long kCertHasExpired = 10;
+// libcurl's verdict before it has read OpenSSL's, still there when its own host-name check,
+// which runs first, failed.
+constexpr long kVerdictNotRead = 1;
 
-DWORD CertificateError(CURL* easy) {
-  long verdict = 0;
+// verdict: an X509_V_ERR_* code; X509_V_OK when the chain verified and only the name was wrong.
+DWORD CertificateError(long verdict) {
+  switch (verdict) {
+    case X509_V_OK:
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+      return ERROR_INTERNET_SEC_CERT_CN_INVALID;
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+      return ERROR_INTERNET_SEC_CERT_DATE_INVALID;
+    // No trusted authority at the end of the chain.
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_CERT_UNTRUSTED:
+    case X509_V_ERR_CERT_REJECTED:
+      return ERROR_INTERNET_INVALID_CA;
+    default:
+      return ERROR_INTERNET_SEC_INVALID_CERT;
+  }
+}
+
+// The handshake's own record comes first; libcurl's verdict stands in when there is none.
+DWORD VerificationError(CURL* easy, long peerFault) {
+  if (peerFault != X509_V_OK) return CertificateError(peerFault);
+  long verdict = kVerdictNotRead;
   curl_easy_getinfo(easy, CURLINFO_SSL_VERIFYRESULT, &verdict);
-  if (verdict == kCertNotYetValid || verdict == kCertHasExpired)
-    return ERROR_INTERNET_SEC_CERT_DATE_INVALID;
-  // A chain that verified but does not name the host is libcurl's own finding.
-  if (verdict == 0) return ERROR_INTERNET_SEC_CERT_CN_INVALID;
-  return ERROR_INTERNET_INVALID_CA;
+  return CertificateError(verdict == kVerdictNotRead ? X509_V_OK : verdict);
 }
 
 DWORD BrokenConnectionError(CURL* easy) {
@@ -31,7 +55,7 @@ DWORD BrokenConnectionError(CURL* easy) {
 
 }  // namespace
 
-DWORD WinInetError(CURLcode code, CURL* easy) {
+DWORD WinInetError(CURLcode code, CURL* easy, long peerFault) {
   switch (code) {
     case CURLE_OK:
       return 0;
@@ -43,8 +67,12 @@ DWORD WinInetError(CURLcode code, CURL* easy) {
     case CURLE_OPERATION_TIMEDOUT:
       return ERROR_INTERNET_TIMEOUT;
     case CURLE_PEER_FAILED_VERIFICATION:
-      return CertificateError(easy);
+      return VerificationError(easy, peerFault);
     case CURLE_SSL_CONNECT_ERROR:
+      // Some faults of the chain (a signature that does not verify) end the handshake with a
+      // bare TLS error.
+      if (peerFault != X509_V_OK) return CertificateError(peerFault);
+      return ERROR_INTERNET_SECURE_FAILURE;
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
     case CURLE_SSL_CACERT_BADFILE:

@@ -88,14 +88,16 @@ std::string ConnectionUrl(const Endpoint& endpoint) {
       curl_url_set(url.get(), CURLUPART_PATH, path.c_str(), 0) != CURLUE_OK)
     return {};
   const auto text = GetPart(url.get(), CURLUPART_URL);
-  if (!text) return {};
+  // The host as libcurl holds it: an IPv6 literal in its shortest form ([0:0::1] as [::1]).
+  const auto hostSet = GetPart(url.get(), CURLUPART_HOST);
+  if (!text || !hostSet) return {};
   // Read the address back: unless libcurl finds exactly this host and port in it, the host text
   // carried something else.
   UrlHandle check(curl_url());
   if (!check || curl_url_set(check.get(), CURLUPART_URL, text->c_str(), 0) != CURLUE_OK) return {};
   const auto hostBack = GetPart(check.get(), CURLUPART_HOST);
   const auto portBack = GetPart(check.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
-  if (!hostBack || !EqualsIgnoringAsciiCase(*hostBack, host) || portBack != port) return {};
+  if (!hostBack || !EqualsIgnoringAsciiCase(*hostBack, *hostSet) || portBack != port) return {};
   if (GetPart(check.get(), CURLUPART_USER) || GetPart(check.get(), CURLUPART_PASSWORD)) return {};
   return *text;
 }

@@ -105,6 +105,8 @@ bool Transfer::Configure(const HopRequest& request) {
   if (!agent_.empty()) set(CURLOPT_USERAGENT, agent_.c_str());
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
+  // Only for naming a failure; without the hook the verdict comes from libcurl alone.
+  WatchPeerCertificate(easy, peerCheck_);
   if (!caFile_.empty()) {
     set(CURLOPT_CAINFO, caFile_.c_str());
     set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
@@ -258,7 +260,7 @@ void Transfer::Drive() {
 DWORD Transfer::FinalError() {
   if (stalled_) return ERROR_INTERNET_TIMEOUT;
   if (result_ == CURLE_OK) return ERROR_HTTP_INVALID_SERVER_RESPONSE;
-  return WinInetError(result_, easy_.get());
+  return WinInetError(result_, easy_.get(), peerCheck_.fault);
 }
 
 size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* selfPtr) {

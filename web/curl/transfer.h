@@ -14,6 +14,7 @@
 
 #include "web/curl/endpoint.h"
 #include "web/curl/header_text.h"
+#include "web/curl/peer_check.h"
 #include "web/wininet.h"
 
 namespace vq::curl_layer {
@@ -109,6 +110,7 @@ class Transfer {
 
   bool finished_ = false;
   CURLcode result_ = CURLE_OK;
+  PeerCheck peerCheck_;
 
   std::chrono::steady_clock::duration stallLimit_{};
   std::chrono::steady_clock::time_point lastProgress_{};

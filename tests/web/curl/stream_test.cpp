@@ -51,6 +51,11 @@ TEST(Streaming, AnUnreadBodyStaysOnTheServersSide) {
   }
   EXPECT_EQ(total, kBodySize);
   EXPECT_EQ(mismatches, 0u);
+  // The server counts a piece once its write returns, which can be after the last read here.
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (written != kBodySize && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+  }
   EXPECT_EQ(written, kBodySize);
   DWORD count = 1;
   EXPECT_TRUE(layer::InternetReadFile(request.get(), buffer, sizeof buffer, &count));

@@ -5,6 +5,7 @@
 
 #include "tests/support/loopback_server.h"
 #include "tests/web/curl/layer_client.h"
+#include "web/curl/curl_errors.h"
 
 namespace vq::curl_test {
 namespace {
@@ -28,27 +29,50 @@ TEST(Tls, TrustedCertificateForAddressAndName) {
   }
 }
 
-TEST(Tls, UnknownCaFails) {
+// Each fault has its own code, so that the user is sent to the right remedy: a CA to install is
+// no help for a certificate made out to another host.
+TEST(Tls, CertificateFaultsNamedApart) {
   struct Case {
     const char* name;
     Tls mode;
-    std::string caFile;
+    DWORD error;
   };
-  for (const Case& c :
-       {Case{"certificate from an unknown CA", Tls::kUnknownCa, LoopbackServer::CaFile()},
-        Case{"test CA without the hook: system store only", Tls::kTrusted, ""}}) {
-    SCOPED_TRACE(c.name);
-    layer::SetTestHooks({c.caFile, 60000, 60000});
+  const Case cases[] = {
+      {"made out to another host", Tls::kWrongName, ERROR_INTERNET_SEC_CERT_CN_INVALID},
+      {"expired", Tls::kExpired, ERROR_INTERNET_SEC_CERT_DATE_INVALID},
+      {"not yet valid", Tls::kNotYetValid, ERROR_INTERNET_SEC_CERT_DATE_INVALID},
+      {"from an unknown CA", Tls::kUnknownCa, ERROR_INTERNET_INVALID_CA},
+      {"for client authentication only", Tls::kWrongPurpose,
+       layer::ERROR_INTERNET_SEC_INVALID_CERT},
+      {"not signed by the CA it names", Tls::kBadSignature, layer::ERROR_INTERNET_SEC_INVALID_CERT},
+  };
+  ScopedHooks hooks;
+  for (const Case& c : cases) {
     LoopbackServer server(c.mode);
     server.Route("*", RawResponse(200, {}, "secret"));
-    const Result result = Fetch(CallTo(server, "/"));
-    EXPECT_FALSE(result.sent);
-    EXPECT_EQ(result.sendError, ERROR_INTERNET_INVALID_CA);
-    EXPECT_EQ(result.body, "");
-    EXPECT_FALSE(result.rawHeaders);
-    EXPECT_EQ(server.RequestCount(), 0u);
+    for (const std::string host : {"localhost", "127.0.0.1"}) {
+      SCOPED_TRACE(std::string(c.name) + ", by " + host);
+      Call call = CallTo(server, "/");
+      call.host = host;
+      const Result result = Fetch(call);
+      EXPECT_FALSE(result.sent);
+      EXPECT_EQ(result.sendError, c.error);
+      EXPECT_EQ(result.body, "");
+      EXPECT_FALSE(result.rawHeaders);
+    }
+    EXPECT_EQ(server.RequestCount(), 0u) << c.name;
   }
+}
+
+TEST(Tls, SystemStoreAloneDoesNotKnowTheTestCa) {
+  layer::SetTestHooks({"", 60000, 60000});
+  LoopbackServer server(Tls::kTrusted);
+  server.Route("*", RawResponse(200, {}, "secret"));
+  const Result result = Fetch(CallTo(server, "/"));
   layer::SetTestHooks({LoopbackServer::CaFile(), 60000, 60000});
+  EXPECT_FALSE(result.sent);
+  EXPECT_EQ(result.sendError, ERROR_INTERNET_INVALID_CA);
+  EXPECT_EQ(server.RequestCount(), 0u);
 }
 
 TEST(Tls, SecureFlagAloneChoosesTheScheme) {
