@@ -208,10 +208,11 @@ int FetchRun::NoResponse(const ExchangeOutcome& outcome) {
   std::string where = options_.url;
   const bool plainHttp = ToLowerCase(TextLeft(request_.url, 5)) != "https";
   if (options_.proxy && plainHttp) where += " through proxy " + *options_.proxy;
-  // No platform call names this one: the web access made no connection at all.
-  if (!IsPortInRange(UrlPort(request_.url))) {
+  const std::int32_t port = UrlPort(request_.url);
+  if (!outcome.opened && !IsPortInRange(port)) {
+    // No platform call names this one: no connection was made at all.
     std::fprintf(stderr, "vidquill-cli fetch: no response from %s (port %d out of range)\n",
-                 where.c_str(), static_cast<int>(UrlPort(request_.url)));
+                 options_.url.c_str(), static_cast<int>(port));
   } else if (outcome.cancelled) {
     std::fprintf(stderr, "vidquill-cli fetch: no response from %s within %s seconds%s\n",
                  where.c_str(), Seconds(options_.maxTimeMs).c_str(),

@@ -8,6 +8,7 @@
 #include "app/reference_resolution.h"
 #include "text/byte_buffer.h"
 #include "text/text_ops.h"
+#include "web/url.h"
 
 namespace vq::cli {
 namespace {
@@ -52,6 +53,10 @@ TextValue Absolute(std::string_view reference, const ExchangeOutcome& outcome,
 std::optional<TextValue> FailureOf(const TextValue& address, const ExchangeOutcome& outcome,
                                    bool previewFound) {
   if (!outcome.responded) {
+    const std::int32_t port = UrlPort(address);
+    if (!outcome.opened && !IsPortInRange(port)) {
+      return "cannot download: " + address + " (port " + std::to_string(port) + " out of range)";
+    }
     if (outcome.error == kCertificateForAnotherHost) {
       return "certificate for another host: " + address + " (error " +
              std::to_string(outcome.error) + ")";

@@ -72,6 +72,8 @@ TEST_F(CliResolveTest, EachReasonOfAFailure) {
   const Case cases[] = {
       {closed, "cannot download: " + closed + " (cannot connect, error 12029)\n"},
       {"", "cannot download:  (host name not resolved, error 12007)\n"},
+      {"http://127.0.0.1:70000/share",
+       "cannot download: http://127.0.0.1:70000/share (port 70000 out of range)\n"},
       // This process trusts only the system's authorities, not the tests' own.
       {tls.Url("/s"), "cannot download: " + tls.Url("/s") +
                           " (certificate from an unknown authority, error "
