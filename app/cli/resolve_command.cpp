@@ -11,6 +11,7 @@
 #include "app/cli/command_line.h"
 #include "app/cli/commands.h"
 #include "app/cli/input_lines.h"
+#include "app/cli/ordered_jobs.h"
 #include "app/cli/page_resolution.h"
 #include "app/gbk_convert.h"
 #include "app/share_text.h"
@@ -29,6 +30,8 @@ constexpr const char* kFooter =
     "Each failure is one line on standard error naming its reason and the address.\n"
     "Exit status: 0 when every input resolved, 1 when any failed, 2 on a usage error.";
 
+constexpr unsigned kMaxJobs = 64;
+
 // One result per line: control characters, which the page or an argument may carry, are
 // percent-encoded so that they neither split a line nor reach the terminal raw.
 std::string LocaleLineWithControlsEncoded(std::string_view gbk) {
@@ -40,17 +43,43 @@ nlohmann::ordered_json TextOrNull(std::string_view gbk, bool present) {
   return present ? nlohmann::ordered_json(GbkToUtf8(gbk)) : nlohmann::ordered_json();
 }
 
+// What one input gave: its page resolved, or the number of a line of standard input refused.
+struct Resolved {
+  TextValue text;
+  PageResolution result;
+  std::optional<std::size_t> refusedLine;
+};
+
+// One input as given (native encoding); safe on any thread.
+Resolved ResolveInput(const std::string& given, bool exact) {
+  Resolved resolved;
+  resolved.text = LocaleToGbk(given);
+  const TextValue address = exact ? resolved.text : AddressInShareText(resolved.text);
+  resolved.result = ResolvePage(address, exact);
+  return resolved;
+}
+
+Resolved RefusedLine(std::size_t number) {
+  Resolved resolved;
+  resolved.refusedLine = number;
+  return resolved;
+}
+
 class Reporter {
  public:
-  Reporter(bool json, bool exact) : json_(json), exact_(exact) {}
+  explicit Reporter(bool json) : json_(json) {}
 
-  // One input as given (native encoding).
-  void Resolve(std::string_view given) {
-    const TextValue text = LocaleToGbk(given);
-    const TextValue address = exact_ ? text : AddressInShareText(text);
-    Report(text, ResolvePage(address, exact_));
+  void Report(const Resolved& resolved) {
+    if (resolved.refusedLine) {
+      RefuseLine(*resolved.refusedLine);
+    } else {
+      Report(resolved.text, resolved.result);
+    }
   }
 
+  int ExitCode() const { return failed_ ? 1 : 0; }
+
+ private:
   void RefuseLine(std::size_t number) {
     failed_ = true;
     std::cout.flush();
@@ -58,9 +87,6 @@ class Reporter {
               << " of standard input holds a NUL byte; skipped\n";
   }
 
-  int ExitCode() const { return failed_ ? 1 : 0; }
-
- private:
   void Report(const TextValue& text, const PageResolution& result) {
     if (result.failure) failed_ = true;
     if (json_) {
@@ -86,9 +112,26 @@ class Reporter {
   }
 
   bool json_;
-  bool exact_;
   bool failed_ = false;
 };
+
+// Hands each input, in order, to add (a string to resolve, or a refused line's number).
+template <typename Add>
+void ForEachInput(const std::vector<std::string>& inputs, const Add& add) {
+  if (!inputs.empty()) {
+    for (const std::string& input : inputs) add(input, std::nullopt);
+    return;
+  }
+  // Each line is taken as soon as it is read.
+  std::size_t lineNumber = 0;
+  while (const std::optional<InputLine> line = NextInputLine(std::cin, lineNumber)) {
+    if (line->holdsNul) {
+      add(std::string(), line->number);
+    } else if (!IsBlankText(LocaleToGbk(line->text))) {
+      add(line->text, std::nullopt);
+    }
+  }
+}
 
 }  // namespace
 
@@ -97,6 +140,7 @@ int RunResolve(const std::vector<std::string>& args) {
   SetUpCommand(app, kDescription, kFooter);
   bool json = false;
   bool exact = false;
+  unsigned jobs = 1;
   std::vector<std::string> inputs;
   app.add_flag("--json", json,
                "print one JSON object per input: input, address (the page's final address), "
@@ -104,22 +148,31 @@ int RunResolve(const std::vector<std::string>& args) {
   app.add_flag("--exact", exact,
                "use each text exactly as typed, as the window does, and print the derived "
                "address unchanged");
+  app.add_option("-j,--jobs", jobs,
+                 "resolve up to N inputs at once (1 to " + std::to_string(kMaxJobs) +
+                     ", default 1); results still come in the order given")
+      ->check(CLI::Range(1u, kMaxJobs))
+      ->option_text("N");
   app.add_option("text", inputs, "share text or share-page address");
   if (const std::optional<int> ended = ParseCommand(app, args)) return *ended;
 
-  Reporter reporter(json, exact);
-  if (!inputs.empty()) {
-    for (const std::string& input : inputs) reporter.Resolve(input);
+  Reporter reporter(json);
+  if (jobs == 1) {
+    ForEachInput(inputs, [&](const std::string& input, std::optional<std::size_t> refused) {
+      reporter.Report(refused ? RefusedLine(*refused) : ResolveInput(input, exact));
+    });
     return reporter.ExitCode();
   }
-  // Each line is resolved as soon as it is read.
-  std::size_t lineNumber = 0;
-  while (const std::optional<InputLine> line = NextInputLine(std::cin, lineNumber)) {
-    if (line->holdsNul) {
-      reporter.RefuseLine(line->number);
-    } else if (!IsBlankText(LocaleToGbk(line->text))) {
-      reporter.Resolve(line->text);
-    }
+  {
+    OrderedJobs<Resolved> running(jobs, [&](Resolved& resolved) { reporter.Report(resolved); });
+    ForEachInput(inputs, [&](const std::string& input, std::optional<std::size_t> refused) {
+      if (refused) {
+        running.Add([number = *refused] { return RefusedLine(number); });
+      } else {
+        running.Add([input, exact] { return ResolveInput(input, exact); });
+      }
+    });
+    running.Finish();
   }
   return reporter.ExitCode();
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -279,6 +281,96 @@ TEST_F(CliResolveTest, JsonGivesOneObjectPerInput) {
                      "cannot download: " + closed + " (cannot connect, error 12029)") +
                 line(server_.Url("/nopreview"), server_.Url("/nopreview"), 200, nullptr,
                      "no video preview in: " + server_.Url("/nopreview")));
+}
+
+// With -j 8 the pages are fetched at once (the four /together pages are answered only once all
+// four have been asked for), and every result, good or failed, still comes in the order given:
+// as lines, as JSON, and from standard input with a refused line among them.
+TEST_F(CliResolveTest, ParallelJobsKeepTheOrderGiven) {
+  constexpr int kTogether = 4;
+  std::atomic<int> arrived{0};
+  std::atomic<int> fewestSeen{kTogether};
+  server_.Route("/together", [&](Connection& connection, const Request& request) {
+    ++arrived;
+    for (int i = 0; i < 400 && arrived.load() < kTogether; ++i) {
+      connection.Sleep(std::chrono::milliseconds(25));
+    }
+    int seen = arrived.load();
+    int fewest = fewestSeen.load();
+    while (seen < fewest && !fewestSeen.compare_exchange_weak(fewest, seen)) {
+    }
+    connection.Write(SharePage("http://cdn.test/" + request.Query() + ".jpg"));
+  });
+  using Json = nlohmann::ordered_json;
+  const std::string missing = server_.Url("/missing");
+  const std::string closed = closedOrigin_ + "/share";
+  const std::string none = server_.Url("/nopreview");
+  const std::string share = server_.Url("/share");
+  const std::string moved = server_.Url("/redirect?to=" + Encoded("/share"));
+  struct Input {
+    std::string text;
+    Json address;
+    Json status;
+    std::string video;  // empty for a failure
+    std::string failure;
+  };
+  const auto together = [&](const std::string& name) {
+    const std::string url = server_.Url("/together?" + name);
+    return Input{url, url, 200, "http://cdn.test/" + name + ".mp4", ""};
+  };
+  const std::vector<Input> table = {
+      together("t1"),
+      {missing, missing, 404, "", "HTTP 404 from " + missing},
+      {"看看 " + moved + " 复制", share, 200, server_.Url("/v/clip.mp4"), ""},
+      together("t2"),
+      {closed, nullptr, nullptr, "",
+       "cannot download: " + closed + " (cannot connect, error 12029)"},
+      together("t3"),
+      {none, none, 200, "", "no video preview in: " + none},
+      {share, share, 200, server_.Url("/v/clip.mp4"), ""},
+      together("t4"),
+  };
+  std::vector<std::string> args{"-j", "8"};
+  std::string out, err, json;
+  std::vector<std::string> lines;
+  for (const Input& row : table) {
+    args.push_back(row.text);
+    lines.push_back(row.text + "\n");
+    (row.video.empty() ? err : out) += (row.video.empty() ? row.failure : row.video) + "\n";
+    json += Json{{"input", row.text},
+                 {"address", row.address},
+                 {"status", row.status},
+                 {"video", row.video.empty() ? Json() : Json(row.video)},
+                 {"error", row.video.empty() ? Json(row.failure) : Json()}}
+                .dump() +
+            "\n";
+  }
+
+  for (const bool asJson : {false, true}) {
+    SCOPED_TRACE(asJson ? "json" : "lines");
+    arrived = 0;
+    fewestSeen = kTogether;
+    std::vector<std::string> run = args;
+    if (asJson) run.insert(run.begin(), "--json");
+    const ProgramResult result = Resolve(run);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, asJson ? json : out);
+    EXPECT_EQ(result.err, asJson ? "" : err);
+    EXPECT_EQ(fewestSeen.load(), kTogether) << "the four pages were asked for at once";
+  }
+
+  // A refused line keeps its place among the failures.
+  arrived = 0;
+  lines.insert(lines.begin() + 2, std::string("x\0y\n", 4));
+  std::string piped;
+  for (const std::string& line : lines) piped += line;
+  const ProgramResult fromInput = Resolve({"-j", "8"}, piped);
+  EXPECT_EQ(fromInput.exitCode, 1);
+  EXPECT_EQ(fromInput.out, out);
+  EXPECT_EQ(fromInput.err, table[1].failure + "\n" +
+                               "vidquill-cli resolve: line 3 of standard input holds a NUL byte; "
+                               "skipped\n" +
+                               err.substr(table[1].failure.size() + 1));
 }
 
 // Messages come back in the locale's encoding; control characters, from an argument or from
