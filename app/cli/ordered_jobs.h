@@ -1,13 +1,16 @@
 #pragma once
 // Jobs run on a few threads at once, their results handed on in the order the jobs were given,
 // each as soon as it and every one before it is done. Adding blocks while too many jobs wait or
-// run beyond the next result to hand on, so memory stays bounded however many jobs come.
+// run beyond the next result to hand on, so memory stays bounded however many jobs come. On a
+// machine that has fewer threads to give, the jobs run on those it gave, or else one by one on
+// the caller's thread.
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -23,13 +26,21 @@ class OrderedJobs {
 
   OrderedJobs(std::size_t workers, Deliver deliver)
       : deliver_(std::move(deliver)), ahead_(4 * workers) {
-    for (std::size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+    try {
+      for (std::size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+    }
   }
   ~OrderedJobs() { Finish(); }
   OrderedJobs(const OrderedJobs&) = delete;
   OrderedJobs& operator=(const OrderedJobs&) = delete;
 
   void Add(Job job) {
+    if (threads_.empty()) {
+      Result result = job();
+      deliver_(result);
+      return;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     room_.wait(lock, [&] { return added_ - delivered_ < ahead_; });
     queue_.emplace_back(added_++, std::move(job));

@@ -22,6 +22,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <variant>
 
@@ -155,11 +156,14 @@ struct ServerState {
     std::shared_ptr<std::atomic<bool>> done;
   };
   std::thread acceptor;
-  std::list<Worker> workers;  // touched by the acceptor only, then by the destructor
+  std::list<Worker> workers;                // touched by the acceptor only, then by the destructor
+  std::atomic<int> failingThreadStarts{0};  // for tests: thread starts that fail on purpose
 
   void Start();
   void Stop();
   void AcceptLoop();
+  void Reap();
+  bool StartWorker(int fd);
   void Serve(int fd);
   void ServeRoutes(Connection& conn);
   void Record(const Request& request) {
@@ -215,18 +219,47 @@ void ServerState::AcceptLoop() {
       std::lock_guard lock(mu);
       ++connections;
     }
-    workers.remove_if([](Worker& w) {
-      if (!w.done->load()) return false;
-      w.thread.join();
-      return true;
-    });
-    auto done = std::make_shared<std::atomic<bool>>(false);
+    Reap();
+    // A machine short of threads for a moment must not end the server: it waits a little for
+    // one, and at worst turns this one connection away.
+    bool started = false;
+    for (int attempt = 0; attempt < 50 && !started && !stopping.load(); ++attempt) {
+      if (attempt > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Reap();
+      }
+      started = StartWorker(fd);
+    }
+    if (!started) {
+      linger lin{1, 0};
+      setsockopt(fd, SOL_SOCKET, SO_LINGER, &lin, sizeof lin);
+      close(fd);
+    }
+  }
+}
+
+void ServerState::Reap() {
+  workers.remove_if([](Worker& w) {
+    if (!w.done->load()) return false;
+    w.thread.join();
+    return true;
+  });
+}
+
+bool ServerState::StartWorker(int fd) {
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  try {
+    if (failingThreadStarts.load() > 0 && failingThreadStarts.fetch_sub(1) > 0)
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     workers.push_back({std::thread([this, fd, done] {
                          Serve(fd);
                          done->store(true);
                        }),
                        done});
+  } catch (const std::system_error&) {
+    return false;
   }
+  return true;
 }
 
 void ServerState::Serve(int fd) {
@@ -619,6 +652,8 @@ std::size_t LoopbackServer::ConnectionCount() const {
   std::lock_guard lock(state_->mu);
   return state_->connections;
 }
+
+void LoopbackServer::FailThreadStarts(int count) { state_->failingThreadStarts.store(count); }
 
 std::size_t LoopbackServer::TlsFailureCount() const {
   std::lock_guard lock(state_->mu);

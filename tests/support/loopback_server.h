@@ -163,6 +163,10 @@ class LoopbackServer {
   void ClearRecording();
   std::size_t ConnectionCount() const;  // accepted so far
   std::size_t TlsFailureCount() const;  // handshakes that did not complete
+  // For tests: the next count starts of a connection's thread fail as on a machine out of
+  // threads. The server waits and tries again, about a second in all, before it turns the
+  // connection away; it never stops serving for it.
+  void FailThreadStarts(int count);
 
   // Whether a socket can listen on [::1] here; a machine may have IPv6 switched off.
   static bool HasIpv6Loopback();

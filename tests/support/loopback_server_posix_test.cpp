@@ -255,6 +255,22 @@ TEST(LoopbackServer, CannedResponsesKeepTheConnectionAndOmitTheBodyForHead) {
   EXPECT_EQ(server.ConnectionCount(), 1u);
 }
 
+// A machine short of threads for a moment delays a connection; one that stays short turns that
+// connection away. Either way the server goes on serving the next ones.
+TEST(LoopbackServer, NoThreadForAConnectionNeverEndsTheServer) {
+  LoopbackServer server;
+  server.Route("/r", RawResponse(200, {}, "served"));
+  server.FailThreadStarts(3);
+  EXPECT_EQ(Fetch(server.Url("/r")).body, "served") << "taken once a thread could be had";
+  server.FailThreadStarts(1000);
+  RawClient turnedAway(server.Port());
+  ASSERT_TRUE(turnedAway.Connected());
+  EXPECT_EQ(turnedAway.ReadAll(), "");
+  server.FailThreadStarts(0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Fetch(server.Url("/r")).body, "served");
+  EXPECT_EQ(server.RequestCount(), 4u);
+}
+
 TEST(LoopbackServer, WaitForRequestsGivesUp) {
   LoopbackServer server;
   EXPECT_FALSE(server.WaitForRequests(1, 50ms));
