@@ -56,14 +56,21 @@ const std::string& PageFiller(bool utf8) {
 
 void AddStandardRoutes(LoopbackServer& server) {
   const std::string origin = server.Origin();
-  server.Route("/share",
-               RawResponse(200, {{"Content-Type", "text/html; charset=utf-8"}},
-                           "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-                           "<title>Shared clip</title></head>\n<body>\n<div class=\"player\">"
-                           "<img class=\"video-preview\" src=\"" +
-                               origin +
-                               "/v/clip.jpg\" alt=\"preview\"></div>\n"
-                               "<p>A short clip.</p>\n</body></html>\n"));
+  const std::string sharePage =
+      RawResponse(200, {{"Content-Type", "text/html; charset=utf-8"}},
+                  "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                  "<title>Shared clip</title></head>\n<body>\n<div class=\"player\">"
+                  "<img class=\"video-preview\" src=\"" +
+                      origin +
+                      "/v/clip.jpg\" alt=\"preview\"></div>\n"
+                      "<p>A short clip.</p>\n</body></html>\n");
+  server.Route("/share", sharePage);
+  server.Route("/slowshare", [sharePage](Connection& conn, const Request& req) {
+    const long ms = NumberParam(req, "ms", 20, 10000);
+    if (ms < 0) return BadRequest(conn, "usage: /slowshare?ms=N");
+    conn.Sleep(std::chrono::milliseconds(ms));
+    conn.Write(sharePage);
+  });
   server.Route("/nopreview",
                RawResponse(200, {{"Content-Type", "text/html; charset=utf-8"}},
                            "<!DOCTYPE html>\n<html><head><title>Nothing here</title></head>\n"

@@ -2,6 +2,8 @@
 //   /share            an HTML share page holding
 //                     <img class="video-preview" src="ORIGIN/v/clip.jpg">, so the derived video
 //                     address is ORIGIN/v/clip.mp4 (ORIGIN is the server's own Origin()).
+//   /slowshare?ms=N   the /share page, answered after N ms (default 20); connections are served
+//                     in parallel, so many such pages take about as long as one.
 //   /nopreview        an HTML page without that element.
 //   /v/clip.mp4, /v/clip.jpg   small bodies of the named types.
 //   /echo             body = the raw bytes of the request as received (application/octet-stream).
