@@ -163,8 +163,8 @@ struct ServerState {
   void Stop();
   void AcceptLoop();
   void Reap();
-  bool StartWorker(int fd);
-  void Serve(int fd);
+  bool StartWorker(int fd, std::size_t ordinal);
+  void Serve(int fd, std::size_t ordinal);
   void ServeRoutes(Connection& conn);
   void Record(const Request& request) {
     {
@@ -215,9 +215,10 @@ void ServerState::AcceptLoop() {
     }
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    std::size_t ordinal;
     {
       std::lock_guard lock(mu);
-      ++connections;
+      ordinal = ++connections;
     }
     Reap();
     // A machine short of threads for a moment must not end the server: it waits a little for
@@ -228,7 +229,7 @@ void ServerState::AcceptLoop() {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         Reap();
       }
-      started = StartWorker(fd);
+      started = StartWorker(fd, ordinal);
     }
     if (!started) {
       linger lin{1, 0};
@@ -246,13 +247,13 @@ void ServerState::Reap() {
   });
 }
 
-bool ServerState::StartWorker(int fd) {
+bool ServerState::StartWorker(int fd, std::size_t ordinal) {
   auto done = std::make_shared<std::atomic<bool>>(false);
   try {
     if (failingThreadStarts.load() > 0 && failingThreadStarts.fetch_sub(1) > 0)
       throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    workers.push_back({std::thread([this, fd, done] {
-                         Serve(fd);
+    workers.push_back({std::thread([this, fd, ordinal, done] {
+                         Serve(fd, ordinal);
                          done->store(true);
                        }),
                        done});
@@ -262,7 +263,7 @@ bool ServerState::StartWorker(int fd) {
   return true;
 }
 
-void ServerState::Serve(int fd) {
+void ServerState::Serve(int fd, std::size_t ordinal) {
   SSL* ssl = nullptr;
   if (ctx) {
     ssl = SSL_new(ctx);
@@ -273,6 +274,7 @@ void ServerState::Serve(int fd) {
     SSL_set_fd(ssl, fd);
   }
   Connection conn(*this, fd, ssl);
+  conn.ordinal_ = ordinal;
   if (ssl && !conn.Handshake()) {
     std::lock_guard lock(mu);
     ++tlsFailures;

@@ -107,6 +107,8 @@ class Connection {
   bool IsOpen() const { return fd_ >= 0; }
   bool Stopping() const;
   bool IsTls() const { return ssl_ != nullptr; }
+  // 1 for the server's first accepted connection, 2 for the next, and so on.
+  std::size_t Ordinal() const { return ordinal_; }
 
  private:
   friend struct detail::ServerState;
@@ -119,7 +121,8 @@ class Connection {
 
   detail::ServerState& state_;
   int fd_;
-  void* ssl_;            // SSL*, kept opaque so that tests need no OpenSSL headers
+  void* ssl_;  // SSL*, kept opaque so that tests need no OpenSSL headers
+  std::size_t ordinal_ = 0;
   std::string pending_;  // bytes read beyond the last request
 };
 

@@ -291,6 +291,7 @@ TEST(StandardRoutes, AnswerAsDocumented) {
       {"/slowshare?ms=5", 200, "class=\"video-preview\" src=\"" + o + "/v/clip.jpg\"", "text/html"},
       {"/slowshare?ms=x", 400, "usage", ""},
       {"/nopreview", 200, "No preview", "text/html"},
+      {"/connection", 200, "", "text/plain"},
       {"/echo", 200, "GET /echo HTTP/1.1\r\n", "application/octet-stream"},
       {"/redirect?to=http%3A%2F%2F127.0.0.1%3A1%2Fz&code=307", 307, "",
        "Location: http://127.0.0.1:1/z\r\n"},

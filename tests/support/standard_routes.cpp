@@ -71,6 +71,9 @@ void AddStandardRoutes(LoopbackServer& server) {
     conn.Sleep(std::chrono::milliseconds(ms));
     conn.Write(sharePage);
   });
+  server.Route("/connection", [](Connection& conn, const Request&) {
+    conn.Write(RawResponse(200, {{"Content-Type", "text/plain"}}, std::to_string(conn.Ordinal())));
+  });
   server.Route("/nopreview",
                RawResponse(200, {{"Content-Type", "text/html; charset=utf-8"}},
                            "<!DOCTYPE html>\n<html><head><title>Nothing here</title></head>\n"

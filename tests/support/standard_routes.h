@@ -5,6 +5,8 @@
 //   /slowshare?ms=N   the /share page, answered after N ms (default 20); connections are served
 //                     in parallel, so many such pages take about as long as one.
 //   /nopreview        an HTML page without that element.
+//   /connection       body = the number of the connection it came on (1 for the server's first),
+//                     so that a client can count the connections its requests used.
 //   /v/clip.mp4, /v/clip.jpg   small bodies of the named types.
 //   /echo             body = the raw bytes of the request as received (application/octet-stream).
 //   /redirect?to=URL&code=N    redirect (code 302 by default) to URL (%XX decoded).

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,20 @@ TEST_F(WebPageAccessWine, Proxy) {
     p.proxy = "";
     EXPECT_EQ(Echoed(Call(Plain("/echo"), p).view()).requestLine, "GET /echo HTTP/1.1");
   }
+}
+
+// Ten calls one after the other, each with its own session handle, to a server that keeps
+// connections alive: the bodies name the connection each came on. Wine's WinINet keeps them in
+// a process-wide pool, as the documented one does, and so does the Linux layer (one connection
+// for the same ten calls in web_page_access_wire_posix_test.cpp).
+TEST_F(WebPageAccessWine, SequentialCallsReuseConnections) {
+  std::set<std::string> connections;
+  for (int i = 0; i < 10; ++i) {
+    const ByteBuffer body = WebPageAccess(Plain("/connection"));
+    ASSERT_FALSE(body.empty());
+    connections.insert(std::string(body.view()));
+  }
+  EXPECT_EQ(connections.size(), 1u) << "connections used by ten calls";
 }
 
 TEST_F(WebPageAccessWine, HeaderBlockOverFiveThousandBytesComesBackWhole) {

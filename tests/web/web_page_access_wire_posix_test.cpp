@@ -296,6 +296,14 @@ TEST_F(WebPageAccessWire, ProxyForPlainHttpOnly) {
   }
 }
 
+// Each call opens and closes its own session, connection and request handles; the layer still
+// keeps the connection, as the platform's process-wide pool does.
+TEST_F(WebPageAccessWire, SequentialCallsReuseOneConnection) {
+  const auto server = StandardServer();
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(WebPageAccess(server->Url("/connection")).view(), "1");
+  EXPECT_EQ(server->ConnectionCount(), 1u);
+}
+
 TEST_F(WebPageAccessWire, HeaderBlockOverFiveThousandBytesComesBackWhole) {
   auto server = StandardServer();
   ExpectBigHeaderBlockOutputs(server->Url("/bigheaders?n=9000"));
