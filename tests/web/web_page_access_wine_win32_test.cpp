@@ -225,9 +225,9 @@ TEST_F(WebPageAccessWine, Proxy) {
 }
 
 // Ten calls one after the other, each with its own session handle, to a server that keeps
-// connections alive: the bodies name the connection each came on. Wine's WinINet keeps them in
-// a process-wide pool, as the documented one does, and so does the Linux layer (one connection
-// for the same ten calls in web_page_access_wire_posix_test.cpp).
+// connections alive: the bodies name the connection each came on. Wine's WinINet uses one for
+// all ten, from a process-wide pool as the documented one, and so does the Linux layer (the same
+// ten calls in web_page_access_wire_posix_test.cpp).
 TEST_F(WebPageAccessWine, SequentialCallsReuseConnections) {
   std::set<std::string> connections;
   for (int i = 0; i < 10; ++i) {
