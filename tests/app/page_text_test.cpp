@@ -71,6 +71,24 @@ TEST(PageText, Utf8OnlyWhenWellFormedWithSomeNonAscii) {
   }
 }
 
+// Large pages are read in pieces: characters, ill-formed bytes and zero bytes across the seams.
+TEST(PageText, LargePages) {
+  const std::string pieces[] = {"\xC3\xA9", "\xE5\xB0\x81", "\xF0\x9F\x98\x80",
+                                "\xE5\xB0", "\xF0\x9F\x98", "\xED\xA0\x80",
+                                "\xCA\xD3", "\0\xFF"s,      "\xE5\xB0\0\xB0\x81"s};
+  for (const std::size_t seam : {64u << 10, 128u << 10}) {
+    for (std::size_t offset = seam - 4; offset <= seam + 1; ++offset) {
+      for (const std::string& piece : pieces) {
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(piece) << " at " << offset);
+        ExpectAsReference(std::string(offset, 'x') + piece + "yy\xE5\xB0\x81");
+        std::string page;
+        while (page.size() < offset) page += "\xE8\xA7\x86";
+        ExpectAsReference(page.substr(0, offset) + piece + "yy\xE5\xB0\x81");
+      }
+    }
+  }
+}
+
 TEST(PageText, EndsAtTheFirstZeroByte) {
   const std::string body = "\xE5\xB0\x81<p>\0\xFF\xFF"s;
   const PageText page = ReadPageText(body);
