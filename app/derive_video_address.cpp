@@ -32,6 +32,24 @@ std::size_t HighRunStart(std::string_view text, std::size_t p) {
   return p;
 }
 
+// The text between the markers on the GBK reading of the page, given the byte-wise first left
+// marker and the first right one after it. No GBK occurrence lies before a byte-wise one, so the
+// walk may start where the left marker's units do.
+TextValue GbkBetween(std::string_view bytes, std::size_t left, std::size_t right) {
+  const std::size_t unitStart = HighRunStart(bytes, left);
+  const std::size_t start = left + kPreviewLeft.size();
+  if (unitStart == left) {
+    // Found there, and a right marker at a unit start by the end of the byte-wise one is the
+    // first on the whole page too, so the rest of the page need not be read.
+    const std::string_view known = bytes.substr(0, right + kPreviewRight.size());
+    const std::int32_t end =
+        FindText(known, kPreviewRight, static_cast<std::int32_t>(start + 1), true);
+    if (end != -1) return TextValue(known.substr(start, static_cast<std::size_t>(end) - 1 - start));
+  }
+  const std::string_view text = ReadPageText(bytes).text;
+  return TextBetween(text, kPreviewLeft, kPreviewRight, static_cast<std::int32_t>(unitStart + 1));
+}
+
 }  // namespace
 
 TextValue DeriveVideoAddress(const ByteBuffer& body) {
@@ -41,26 +59,24 @@ TextValue DeriveVideoAddress(const ByteBuffer& body) {
   // validated as UTF-8 only where that could change the outcome.
   const std::string_view bytes = body.view();
   const std::size_t left = FindInPageText(bytes, kPreviewLeft, 0);
-  if (left == npos) return TextValue(kVideoSuffix);  // on neither reading
-  const std::size_t start = left + kPreviewLeft.size();
-  const std::size_t right = FindInPageText(bytes, kPreviewRight, start);
+  const std::size_t start = left == npos ? npos : left + kPreviewLeft.size();
+  const std::size_t right = left == npos ? npos : FindInPageText(bytes, kPreviewRight, start);
   const std::string_view between =
       right == npos ? std::string_view() : bytes.substr(start, right - start);
-  const std::size_t unitStart = HighRunStart(bytes, left);
+  // Positions of the GBK reading are 32-bit: a larger page is read whole, as it always was.
+  if (bytes.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    if (ReadsAsUtf8(bytes)) return ConcatTexts({Utf8ToGbkPercentEncoded(between), kVideoSuffix});
+    return ConcatTexts(
+        {TextBetween(ReadPageText(bytes).text, kPreviewLeft, kPreviewRight), kVideoSuffix});
+  }
+  if (right == npos) return TextValue(kVideoSuffix);  // on neither reading
   // Read as GBK, a left marker at a unit start is found there too, and ASCII after it is found
-  // byte by byte; ASCII is the same in GBK. Both readings then give these bytes. Positions of
-  // the GBK reading are 32-bit.
-  const bool sameOnBothReadings = unitStart == left && IsAscii(between);
-  if (sameOnBothReadings && bytes.size() < std::numeric_limits<std::int32_t>::max()) {
+  // byte by byte; ASCII is the same in GBK. Both readings then give these bytes.
+  if (HighRunStart(bytes, left) == left && IsAscii(between)) {
     return ConcatTexts({between, kVideoSuffix});
   }
-  const PageText page = ReadPageText(bytes);
-  if (page.utf8) return ConcatTexts({Utf8ToGbkPercentEncoded(between), kVideoSuffix});
-  // No GBK occurrence lies before the byte-wise one, so the walk may start where its units do.
-  const std::int32_t from = page.text.size() < std::numeric_limits<std::int32_t>::max()
-                                ? static_cast<std::int32_t>(unitStart + 1)
-                                : 0;
-  return ConcatTexts({TextBetween(page.text, kPreviewLeft, kPreviewRight, from), kVideoSuffix});
+  if (ReadsAsUtf8(bytes)) return ConcatTexts({Utf8ToGbkPercentEncoded(between), kVideoSuffix});
+  return ConcatTexts({GbkBetween(bytes, left, right), kVideoSuffix});
 }
 
 }  // namespace vq

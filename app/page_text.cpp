@@ -197,6 +197,11 @@ PageText ReadPageText(std::string_view body) {
   return {body.substr(0, scan.end), scan.invalid == kInvalid && scan.multiByte};
 }
 
+bool ReadsAsUtf8(std::string_view body) {
+  const Scan scan = ScanUtf8(reinterpret_cast<const unsigned char*>(body.data()), body.size());
+  return scan.invalid == kInvalid && scan.multiByte;
+}
+
 std::size_t FindInPageText(std::string_view body, std::string_view sought, std::size_t from) {
   constexpr auto npos = std::string_view::npos;
   for (std::size_t p = from; p < body.size();) {
