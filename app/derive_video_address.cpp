@@ -75,7 +75,10 @@ TextValue DeriveVideoAddress(const ByteBuffer& body) {
   if (HighRunStart(bytes, left) == left && IsAscii(between)) {
     return ConcatTexts({between, kVideoSuffix});
   }
-  if (ReadsAsUtf8(bytes)) return ConcatTexts({Utf8ToGbkPercentEncoded(between), kVideoSuffix});
+  const std::size_t searched = right + kPreviewRight.size();
+  if (ReadsAsUtf8(bytes, searched)) {
+    return ConcatTexts({Utf8ToGbkPercentEncoded(between), kVideoSuffix});
+  }
   return ConcatTexts({GbkBetween(bytes, left, right), kVideoSuffix});
 }
 

@@ -41,14 +41,30 @@ bool HasHighByte(const unsigned char* d, std::size_t n) {
   return (any & 0x8080808080808080u) != 0;
 }
 
-Scan ScanUtf8(const unsigned char* d, std::size_t n) {
+// Pieces end where no well-formed character goes on (it has at most three continuation bytes),
+// so the page is valid exactly when every piece is. The cut stays above floor.
+std::size_t PieceCut(const unsigned char* d, std::size_t floor, std::size_t cut) {
+  for (int back = 0; back < 3 && cut > floor && (d[cut] & 0xC0) == 0x80; ++back) --cut;
+  return cut;
+}
+
+// [0, clean) is known to hold no zero byte and was read just before, so it is taken last piece
+// first, while the cache may still hold it.
+Scan ScanUtf8(const unsigned char* d, std::size_t n, std::size_t clean) {
   Scan scan{n, kInvalid, false};
-  for (std::size_t p = 0; p < scan.end;) {
-    std::size_t end = std::min(n, p + kPiece);
-    // Never inside a well-formed character, which has at most three continuation bytes.
-    for (int back = 0; back < 3 && end < n && end > p + 1 && (d[end] & 0xC0) == 0x80; ++back) {
-      --end;
+  if (clean < n) clean = PieceCut(d, 0, clean);
+  for (std::size_t end = clean; end > 0;) {
+    const std::size_t start = end > kPiece ? PieceCut(d, 0, end - kPiece) : 0;
+    if (!simdjson::validate_utf8(reinterpret_cast<const char*>(d + start), end - start)) {
+      scan.invalid = start;
+      return scan;
     }
+    if (!scan.multiByte) scan.multiByte = HasHighByte(d + start, end - start);
+    end = start;
+  }
+  for (std::size_t p = clean; p < scan.end;) {
+    std::size_t end = std::min(n, p + kPiece);
+    if (end < n) end = PieceCut(d, p + 1, end);
     // The validation goes first: it brings the piece into the cache while it computes, where
     // the zero-byte scan would only wait for memory.
     const auto* piece = reinterpret_cast<const char*>(d + p);
@@ -135,7 +151,8 @@ bool HasRareLead(__m128i block) {
 }
 #endif
 
-Scan ScanUtf8(const unsigned char* d, std::size_t n) {
+// One pass from the first byte, which has no use for a clean start.
+Scan ScanUtf8(const unsigned char* d, std::size_t n, std::size_t /*clean*/) {
   Scan scan{n, kInvalid, false};
   std::size_t p = 0;
 #ifdef VQ_PAGE_SSE2
@@ -186,7 +203,7 @@ Scan ScanUtf8(const unsigned char* d, std::size_t n) {
 
 PageText ReadPageText(std::string_view body) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
-  Scan scan = ScanUtf8(bytes, body.size());
+  Scan scan = ScanUtf8(bytes, body.size(), 0);
   if (scan.invalid != kInvalid) {
     // Not UTF-8: the text still runs to the first zero byte.
     const void* zeroByte = std::memchr(bytes + scan.invalid, 0, body.size() - scan.invalid);
@@ -197,8 +214,9 @@ PageText ReadPageText(std::string_view body) {
   return {body.substr(0, scan.end), scan.invalid == kInvalid && scan.multiByte};
 }
 
-bool ReadsAsUtf8(std::string_view body) {
-  const Scan scan = ScanUtf8(reinterpret_cast<const unsigned char*>(body.data()), body.size());
+bool ReadsAsUtf8(std::string_view body, std::size_t clean) {
+  const Scan scan =
+      ScanUtf8(reinterpret_cast<const unsigned char*>(body.data()), body.size(), clean);
   return scan.invalid == kInvalid && scan.multiByte;
 }
 

@@ -14,8 +14,8 @@ struct PageText {
 
 PageText ReadPageText(std::string_view body);
 // ReadPageText(body).utf8, reading no further into a page that is not UTF-8 than it takes to
-// tell.
-bool ReadsAsUtf8(std::string_view body);
+// tell. The first clean bytes of the body hold no zero byte and have just been read.
+bool ReadsAsUtf8(std::string_view body, std::size_t clean = 0);
 
 // Offset of the first occurrence of sought (not empty) in the page text at or after from, byte
 // by byte and with A-Z folded, or npos. The body holds no zero byte before from. Only as much

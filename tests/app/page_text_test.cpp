@@ -21,6 +21,13 @@ void ExpectAsReference(const std::string& body) {
   EXPECT_EQ(page.text.size(), want.text.size());
   EXPECT_EQ(page.text.data(), body.data()) << "the page is a view into the body";
   EXPECT_EQ(page.utf8, want.utf8);
+  // Also when a start of the page is known to hold no zero byte, whole or in part.
+  for (const std::size_t clean :
+       {std::size_t{1}, std::size_t{2}, std::size_t{3}, want.text.size() / 2, want.text.size()}) {
+    if (clean <= want.text.size()) {
+      EXPECT_EQ(ReadsAsUtf8(body, clean), want.utf8) << clean;
+    }
+  }
 }
 
 TEST(PageText, Utf8OnlyWhenWellFormedWithSomeNonAscii) {
