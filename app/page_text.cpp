@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/utf8_unit.h"
 #include "text/byte_find.h"
 
 #ifdef VQ_HAVE_SIMDJSON
@@ -85,31 +86,12 @@ Scan ScanUtf8(const unsigned char* d, std::size_t n, std::size_t clean) {
   return scan;
 }
 #else
-// Length of the well-formed UTF-8 sequence at d[p] (p < n; d[p] >= 0x80), or 0: no overlong
-// forms, no surrogates, nothing above U+10FFFF, nothing cut short.
+// Length of the well-formed UTF-8 sequence at d[p] (p < n; d[p] >= 0x80), or 0 (the shared rule:
+// no overlong forms, no surrogates, nothing above U+10FFFF, nothing cut short).
 std::size_t SequenceLength(const unsigned char* d, std::size_t p, std::size_t n) {
-  const unsigned char lead = d[p];
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (n - p < length || d[p + 1] < low || d[p + 1] > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if ((d[p + i] & 0xC0) != 0x80) return 0;
-  }
-  return length;
+  const detail::Utf8Unit unit =
+      detail::ReadUtf8Unit(std::string_view(reinterpret_cast<const char*>(d) + p, n - p));
+  return unit.wellFormed ? unit.length : 0;
 }
 
 // From p (a character start) one character at a time until the first zero byte, an ill-formed
