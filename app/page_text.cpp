@@ -1,15 +1,15 @@
 #include "app/page_text.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "app/utf8_unit.h"
 #include "text/byte_find.h"
 
 #ifdef VQ_HAVE_SIMDJSON
 #include <simdjson.h>
-
-#include <algorithm>
 #elif defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define VQ_PAGE_SSE2 1
@@ -20,77 +20,78 @@ namespace {
 
 constexpr std::size_t kInvalid = static_cast<std::size_t>(-1);
 
+// A page is read in pieces small enough to stay in the cache between the passes over them.
+constexpr std::size_t kPiece = 64 << 10;
+
 struct Scan {
   std::size_t end;      // offset of the first zero byte, or n
   std::size_t invalid;  // where an ill-formed byte before end lies (at or before it), or kInvalid
   bool multiByte;
-  std::size_t found = std::string_view::npos;
 };
 
 #ifdef VQ_HAVE_SIMDJSON
-// Pieces small enough to stay in the cache between the search for a zero byte and the
-// validation, each ending before a character start.
-constexpr std::size_t kPiece = 64 << 10;
-
 bool HasHighByte(const unsigned char* d, std::size_t n) {
-  return std::any_of(d, d + n, [](unsigned char byte) { return byte >= 0x80; });
+  std::size_t p = 0;
+  std::uint64_t any = 0;
+  for (; n - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, d + p, 8);
+    any |= word;
+  }
+  for (; p < n; ++p) any |= d[p];
+  return (any & 0x8080808080808080u) != 0;
 }
 
-Scan ScanPage(const unsigned char* d, std::size_t n, std::string_view sought) {
+// Pieces end where no well-formed character goes on (it has at most three continuation bytes),
+// so the page is valid exactly when every piece is. The cut stays above floor.
+std::size_t PieceCut(const unsigned char* d, std::size_t floor, std::size_t cut) {
+  for (int back = 0; back < 3 && cut > floor && (d[cut] & 0xC0) == 0x80; ++back) --cut;
+  return cut;
+}
+
+// [0, clean) is known to hold no zero byte and was read just before, so it is taken last piece
+// first, while the cache may still hold it.
+Scan ScanUtf8(const unsigned char* d, std::size_t n, std::size_t clean) {
   Scan scan{n, kInvalid, false};
-  const void* zeroByte = nullptr;
-  const std::string_view all(reinterpret_cast<const char*>(d), n);
-  for (std::size_t p = 0; p < scan.end;) {
-    std::size_t end = std::min(scan.end, p + kPiece);
-    if (zeroByte == nullptr && (zeroByte = std::memchr(d + p, 0, end - p)) != nullptr) {
-      scan.end = end = static_cast<std::size_t>(static_cast<const unsigned char*>(zeroByte) - d);
+  if (clean < n) clean = PieceCut(d, 0, clean);
+  for (std::size_t end = clean; end > 0;) {
+    const std::size_t start = end > kPiece ? PieceCut(d, 0, end - kPiece) : 0;
+    if (!simdjson::validate_utf8(reinterpret_cast<const char*>(d + start), end - start)) {
+      scan.invalid = start;
+      return scan;
     }
-    // Never inside a well-formed character, which has at most three continuation bytes.
-    for (int back = 0; back < 3 && end < scan.end && end > p + 1 && (d[end] & 0xC0) == 0x80;
-         ++back) {
-      --end;
-    }
+    if (!scan.multiByte) scan.multiByte = HasHighByte(d + start, end - start);
+    end = start;
+  }
+  for (std::size_t p = clean; p < scan.end;) {
+    std::size_t end = std::min(n, p + kPiece);
+    if (end < n) end = PieceCut(d, p + 1, end);
+    // The validation goes first: it brings the piece into the cache while it computes, where
+    // the zero-byte scan would only wait for memory.
     const auto* piece = reinterpret_cast<const char*>(d + p);
-    if (!simdjson::validate_utf8(piece, end - p)) {
+    bool valid = simdjson::validate_utf8(piece, end - p);
+    if (const void* zeroByte = std::memchr(d + p, 0, end - p); zeroByte != nullptr) {
+      scan.end = end = static_cast<std::size_t>(static_cast<const unsigned char*>(zeroByte) - d);
+      // A zero byte is a character of its own, so a valid piece is valid up to it; an invalid
+      // one may have gone wrong only after it.
+      if (!valid) valid = simdjson::validate_utf8(piece, end - p);
+    }
+    if (!valid) {
       scan.invalid = p;  // somewhere in this piece
       return scan;
     }
     if (!scan.multiByte) scan.multiByte = HasHighByte(d + p, end - p);
-    if (scan.found == std::string_view::npos && !sought.empty()) {
-      // Also an occurrence that began in the piece before.
-      const std::size_t from = p >= sought.size() - 1 ? p - (sought.size() - 1) : 0;
-      scan.found = FindBytes(all.substr(0, end), sought, from, true);
-    }
     p = end;
   }
   return scan;
 }
 #else
-// Length of the well-formed UTF-8 sequence at d[p] (p < n; d[p] >= 0x80), or 0: no overlong
-// forms, no surrogates, nothing above U+10FFFF, nothing cut short.
+// Length of the well-formed UTF-8 sequence at d[p] (p < n; d[p] >= 0x80), or 0 (the shared rule:
+// no overlong forms, no surrogates, nothing above U+10FFFF, nothing cut short).
 std::size_t SequenceLength(const unsigned char* d, std::size_t p, std::size_t n) {
-  const unsigned char lead = d[p];
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (n - p < length || d[p + 1] < low || d[p + 1] > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if ((d[p + i] & 0xC0) != 0x80) return 0;
-  }
-  return length;
+  const detail::Utf8Unit unit =
+      detail::ReadUtf8Unit(std::string_view(reinterpret_cast<const char*>(d) + p, n - p));
+  return unit.wellFormed ? unit.length : 0;
 }
 
 // From p (a character start) one character at a time until the first zero byte, an ill-formed
@@ -132,7 +133,8 @@ bool HasRareLead(__m128i block) {
 }
 #endif
 
-Scan ScanUtf8(const unsigned char* d, std::size_t n) {
+// One pass from the first byte, which has no use for a clean start.
+Scan ScanUtf8(const unsigned char* d, std::size_t n, std::size_t /*clean*/) {
   Scan scan{n, kInvalid, false};
   std::size_t p = 0;
 #ifdef VQ_PAGE_SSE2
@@ -177,22 +179,13 @@ Scan ScanUtf8(const unsigned char* d, std::size_t n) {
   return scan;
 }
 
-Scan ScanPage(const unsigned char* d, std::size_t n, std::string_view sought) {
-  Scan scan = ScanUtf8(d, n);
-  if (scan.invalid == kInvalid && !sought.empty()) {
-    scan.found =
-        FindBytes(std::string_view(reinterpret_cast<const char*>(d), scan.end), sought, 0, true);
-  }
-  return scan;
-}
-
 #endif
 
 }  // namespace
 
-PageText ReadPageText(std::string_view body, std::string_view sought) {
+PageText ReadPageText(std::string_view body) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());
-  Scan scan = ScanPage(bytes, body.size(), sought);
+  Scan scan = ScanUtf8(bytes, body.size(), 0);
   if (scan.invalid != kInvalid) {
     // Not UTF-8: the text still runs to the first zero byte.
     const void* zeroByte = std::memchr(bytes + scan.invalid, 0, body.size() - scan.invalid);
@@ -200,8 +193,30 @@ PageText ReadPageText(std::string_view body, std::string_view sought) {
                    ? static_cast<std::size_t>(static_cast<const unsigned char*>(zeroByte) - bytes)
                    : body.size();
   }
-  const bool utf8 = scan.invalid == kInvalid && scan.multiByte;
-  return {body.substr(0, scan.end), utf8, utf8 ? scan.found : std::string_view::npos};
+  return {body.substr(0, scan.end), scan.invalid == kInvalid && scan.multiByte};
+}
+
+bool ReadsAsUtf8(std::string_view body, std::size_t clean) {
+  const Scan scan =
+      ScanUtf8(reinterpret_cast<const unsigned char*>(body.data()), body.size(), clean);
+  return scan.invalid == kInvalid && scan.multiByte;
+}
+
+std::size_t FindInPageText(std::string_view body, std::string_view sought, std::size_t from) {
+  constexpr auto npos = std::string_view::npos;
+  for (std::size_t p = from; p < body.size();) {
+    const std::size_t end = std::min(body.size(), p + kPiece);
+    // Also an occurrence that began in the piece before.
+    const std::size_t back = std::min(p - from, sought.size() - 1);
+    // The search goes first, for the reason the validation does; the zero-byte scan then needs
+    // to reach only the end of what was found.
+    const std::size_t found = FindBytes(body.substr(0, end), sought, p - back, true);
+    const std::size_t checked = found == npos ? end : found + sought.size();
+    if (std::memchr(body.data() + p, 0, checked - p) != nullptr) return npos;
+    if (found != npos) return found;
+    p = end;
+  }
+  return npos;
 }
 
 }  // namespace vq

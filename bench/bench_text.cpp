@@ -2,7 +2,9 @@
 // std::string_view::find of the same text in the same buffer. Two pages: plain mark-up, and
 // mark-up of which about a third of the bytes are GBK double-byte units, some with ASCII
 // letters and quotes as second bytes. DeriveVideoAddress also runs on a UTF-8 page of the same
-// mark-up, its texts made of Chinese characters in UTF-8 (about two fifths of its bytes).
+// mark-up, its texts made of Chinese characters in UTF-8 (about two fifths of its bytes), and on
+// both with a Chinese character in the preview address, where the page's reading decides the
+// outcome and a UTF-8 page is validated whole.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -21,6 +23,11 @@ constexpr std::size_t kPageSize = 64u << 20;
 constexpr std::string_view kMarker = "class=\"video-preview\" src=\"";
 constexpr std::string_view kMarkerCapitals = "CLASS=\"VIDEO-PREVIEW\" SRC=\"";
 constexpr std::string_view kTail = "<img class=\"video-preview\" src=\"https://h/u/abc.jpg\">";
+// 封 in GBK and in UTF-8.
+constexpr std::string_view kGbkTail =
+    "<img class=\"video-preview\" src=\"https://h/u/\xB7\xE2.jpg\">";
+constexpr std::string_view kUtf8Tail =
+    "<img class=\"video-preview\" src=\"https://h/u/\xE5\xB0\x81.jpg\">";
 constexpr std::string_view kEnd = "</body></html>\n";
 
 enum class Flavour { kAscii, kGbk, kUtf8 };
@@ -55,14 +62,14 @@ void AppendRun(std::mt19937& random, std::string& page, Flavour flavour, int uni
   }
 }
 
-std::string MakePage(Flavour flavour) {
+std::string MakePage(Flavour flavour, std::string_view tail = kTail) {
   std::mt19937 random(flavour == Flavour::kAscii ? 1 : 2);
   std::string page;
   page.reserve(kPageSize + 256);
   page += "<!DOCTYPE html><html><head><meta charset=\"gbk\"><title>share</title></head><body>\n";
   static constexpr std::string_view kClasses[] = {"item",    "video-card", "preview", "author",
                                                   "caption", "cover",      "stats"};
-  while (page.size() + kTail.size() + 200 < kPageSize) {
+  while (page.size() + tail.size() + 200 < kPageSize) {
     const unsigned n = random() % 100000;
     page += "<div class=\"";
     page += kClasses[random() % std::size(kClasses)];
@@ -82,7 +89,7 @@ std::string MakePage(Flavour flavour) {
     page +=
         "</a><img src=\"https://img.test/" + std::to_string(n) + ".png\" width=\"120\"></div>\n";
   }
-  page += kTail;
+  page += tail;
   page += kEnd;
   return page;
 }
@@ -134,14 +141,24 @@ void BenchTextBetween(benchmark::State& state, Flavour flavour) {
   Finish(state, page);
 }
 
-void BenchDeriveVideoAddress(benchmark::State& state, Flavour flavour) {
-  const vq::ByteBuffer body(Page(flavour));
+void DeriveFrom(benchmark::State& state, const std::string& page, std::string_view expected) {
+  const vq::ByteBuffer body(page);
   for (auto _ : state) {
     const vq::TextValue video = vq::DeriveVideoAddress(body);
     benchmark::DoNotOptimize(video.data());
-    if (video != "https://h/u/abc.mp4") state.SkipWithError("wrong address");
+    if (video != expected) state.SkipWithError("wrong address");
   }
-  Finish(state, Page(flavour));
+  Finish(state, page);
+}
+
+void BenchDeriveVideoAddress(benchmark::State& state, Flavour flavour) {
+  DeriveFrom(state, Page(flavour), "https://h/u/abc.mp4");
+}
+
+void BenchDeriveChineseAddress(benchmark::State& state, Flavour flavour) {
+  static const std::string gbk = MakePage(Flavour::kGbk, kGbkTail);
+  static const std::string utf8 = MakePage(Flavour::kUtf8, kUtf8Tail);
+  DeriveFrom(state, flavour == Flavour::kGbk ? gbk : utf8, "https://h/u/\xB7\xE2.mp4");
 }
 
 void BenchStringViewFind(benchmark::State& state, Flavour flavour) {
@@ -176,11 +193,17 @@ int main(int argc, char** argv) {
     }
   }
   // The goal: a UTF-8 page within 1.5 times the time of the GBK page.
-  for (const auto& [flavour, suffix] :
-       {std::pair{Flavour::kGbk, "/gbk"}, std::pair{Flavour::kUtf8, "/utf8"}}) {
-    benchmark::RegisterBenchmark((std::string("DeriveVideoAddress") + suffix).c_str(),
-                                 BenchDeriveVideoAddress, flavour)
-        ->Unit(benchmark::kMillisecond);
+  const struct {
+    const char* name;
+    Bench bench;
+  } derives[] = {{"DeriveVideoAddress", BenchDeriveVideoAddress},
+                 {"DeriveChineseAddress", BenchDeriveChineseAddress}};
+  for (const auto& [name, bench] : derives) {
+    for (const auto& [flavour, suffix] :
+         {std::pair{Flavour::kGbk, "/gbk"}, std::pair{Flavour::kUtf8, "/utf8"}}) {
+      benchmark::RegisterBenchmark((std::string(name) + suffix).c_str(), bench, flavour)
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,8 +1,8 @@
 #pragma once
 // Storage blocks behind ByteBuffer. Small blocks come from the C heap. Large blocks grow in place
 // or by remapping, so a body received 1 KiB at a time is never copied whole: on Linux they are
-// private mappings advised for huge pages and grown with mremap; on 64-bit Windows each one is a
-// reservation of address space for the largest buffer, committed further as it grows.
+// private mappings grown with mremap (past 64 MiB advised for huge pages); on 64-bit Windows each
+// one is a reservation of address space for the largest buffer, committed further as it grows.
 #include <cstddef>
 
 namespace vq::detail {

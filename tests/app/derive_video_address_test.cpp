@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "text/text_between.h"
+
 namespace vq {
 namespace {
 
@@ -75,6 +77,65 @@ TEST(DeriveVideoAddress, Utf8Pages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DeriveVideoAddress(ByteBuffer(c.body)), c.expected);
+  }
+}
+
+// A GBK page can hide what a byte-wise search finds: a lead byte pairs with the marker's first
+// byte, or with the "." of ".jpg". Such a page must still be read as GBK from its first byte.
+TEST(DeriveVideoAddress, GbkUnitsAroundTheMarkers) {
+  struct Case {
+    const char* name;
+    std::string body, expected;
+  };
+  const std::string marker = "class=\"video-preview\" src=\"";
+  const std::string second = " " + marker + "https://h/2.jpg\"";
+  const Case cases[] = {
+      {"lead byte swallows the first marker's c", "<p>\xCA" + marker + "https://h/1.jpg\"" + second,
+       "https://h/2.mp4"},
+      {"after an odd run of lead bytes", "<p>\xCA\xD3\xCA" + marker + "https://h/1.jpg\"" + second,
+       "https://h/2.mp4"},
+      {"after an even run of lead bytes", "<p>\xCA\xD3" + marker + "https://h/1.jpg\"" + second,
+       "https://h/1.mp4"},
+      {"lead byte swallows the first .jpg", marker + "https://h/\xCA.jpg/b.jpg\"",
+       "https://h/\xCA.jpg/b.mp4"},
+      {"lead byte swallows every .jpg", marker + "https://h/\xCA.jpg\"", ".mp4"},
+      {"invalid UTF-8 only after the address", marker + "https://h/a.jpg\"\xFF", "https://h/a.mp4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DeriveVideoAddress(ByteBuffer(c.body)), c.expected);
+  }
+}
+
+// Large pages are read in pieces: the markers, a zero byte and characters across the seams.
+TEST(DeriveVideoAddress, LargePages) {
+  const std::string marker = "class=\"video-preview\" src=\"";
+  const std::string feng = "\xE5\xB0\x81";
+  const std::string shipin = "\xE8\xA7\x86\xE9\xA2\x91";  // 视频, GBK CA D3 C6 B5
+  const std::size_t seams[] = {64u << 10, 128u << 10};
+  for (const std::size_t seam : seams) {
+    for (std::size_t back = 0; back <= marker.size() + 8; ++back) {
+      SCOPED_TRACE(testing::Message() << "marker at " << seam - back);
+      // UTF-8 text up to the marker, a character in the address: read whole as UTF-8.
+      std::string page;
+      while (page.size() + feng.size() <= seam - back) page += feng;
+      page.append(seam - back - page.size(), 'x');
+      const std::string address = "https://h/" + shipin + ".jpg\"";
+      const std::string body = page + marker + address;
+      EXPECT_EQ(DeriveVideoAddress(ByteBuffer(body)), "https://h/\xCA\xD3\xC6\xB5.mp4");
+      // An invalid byte at the end makes it GBK, where an odd run of lead bytes before the
+      // marker hides it.
+      EXPECT_EQ(DeriveVideoAddress(ByteBuffer(body + "\xFF")),
+                TextBetween(body + "\xFF", marker, ".jpg") + ".mp4");
+      // A zero byte anywhere before the marker's end ends the page first.
+      for (const std::size_t zero : {seam - back, seam - back + marker.size() - 1}) {
+        std::string cut = body;
+        cut[zero] = '\0';
+        EXPECT_EQ(DeriveVideoAddress(ByteBuffer(cut)), ".mp4");
+      }
+      std::string late = page + marker + "https://h/a.jp\0g"s + marker + "https://h/b.jpg\"";
+      EXPECT_EQ(DeriveVideoAddress(ByteBuffer(late)), ".mp4") << "no .jpg before the zero byte";
+    }
   }
 }
 

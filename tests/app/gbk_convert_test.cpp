@@ -124,6 +124,10 @@ TEST(GbkConvertTest, PercentEncodedFormWritesWhatGbkLacksAsUtf8Bytes) {
     SCOPED_TRACE(c.utf8);
     EXPECT_EQ(Utf8ToGbkPercentEncoded(c.utf8), c.gbk);
   }
+  // The derivation relies on ASCII coming through unchanged, control characters included.
+  std::string ascii;
+  for (int byte = 0x01; byte <= 0x7F; ++byte) ascii += static_cast<char>(byte);
+  EXPECT_EQ(Utf8ToGbkPercentEncoded(ascii), ascii);
 }
 
 }  // namespace

@@ -21,6 +21,13 @@ void ExpectAsReference(const std::string& body) {
   EXPECT_EQ(page.text.size(), want.text.size());
   EXPECT_EQ(page.text.data(), body.data()) << "the page is a view into the body";
   EXPECT_EQ(page.utf8, want.utf8);
+  // Also when a start of the page is known to hold no zero byte, whole or in part.
+  for (const std::size_t clean :
+       {std::size_t{1}, std::size_t{2}, std::size_t{3}, want.text.size() / 2, want.text.size()}) {
+    if (clean <= want.text.size()) {
+      EXPECT_EQ(ReadsAsUtf8(body, clean), want.utf8) << clean;
+    }
+  }
 }
 
 TEST(PageText, Utf8OnlyWhenWellFormedWithSomeNonAscii) {
@@ -67,6 +74,24 @@ TEST(PageText, Utf8OnlyWhenWellFormedWithSomeNonAscii) {
       ExpectAsReference(std::string(offset, 'x') + c.piece.substr(0, c.piece.size() - 1));
       ExpectAsReference(std::string(offset, 'x') + c.piece.substr(0, c.piece.size() - 1) +
                         "\0\xE5\xB0\x81"s);
+    }
+  }
+}
+
+// Large pages are read in pieces: characters, ill-formed bytes and zero bytes across the seams.
+TEST(PageText, LargePages) {
+  const std::string pieces[] = {"\xC3\xA9", "\xE5\xB0\x81", "\xF0\x9F\x98\x80",
+                                "\xE5\xB0", "\xF0\x9F\x98", "\xED\xA0\x80",
+                                "\xCA\xD3", "\0\xFF"s,      "\xE5\xB0\0\xB0\x81"s};
+  for (const std::size_t seam : {64u << 10, 128u << 10}) {
+    for (std::size_t offset = seam - 4; offset <= seam + 1; ++offset) {
+      for (const std::string& piece : pieces) {
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(piece) << " at " << offset);
+        ExpectAsReference(std::string(offset, 'x') + piece + "yy\xE5\xB0\x81");
+        std::string page;
+        while (page.size() < offset) page += "\xE8\xA7\x86";
+        ExpectAsReference(page.substr(0, offset) + piece + "yy\xE5\xB0\x81");
+      }
     }
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/web/failure_exits.h"
 #include "tests/web/recording_wininet.h"
 #include "tests/web/web_page_access_call.h"
 
@@ -341,26 +342,7 @@ TEST(WebPageAccessTest, VerbAndBody) {
 }
 
 TEST(WebPageAccessTest, FailureExitsCloseWhatWasOpenedAndTouchNothing) {
-  struct Case {
-    const char* name;
-    bool failOpen, failConnect, failRequest;
-    std::vector<std::string> log;
-  };
-  const Case cases[] = {
-      {"session", true, false, false, {"InternetOpenA"}},
-      {"connection",
-       false,
-       true,
-       false,
-       {"InternetOpenA", "InternetConnectA", "InternetCloseHandle(session)"}},
-      {"request",
-       false,
-       false,
-       true,
-       {"InternetOpenA", "InternetConnectA", "HttpOpenRequestA", "InternetCloseHandle(connection)",
-        "InternetCloseHandle(session)"}},
-  };
-  for (const Case& c : cases) {
+  for (const test::FailureExit& c : test::FailureExits()) {
     SCOPED_TRACE(c.name);
     RecordingWinInet fake;
     fake.failOpen = c.failOpen;
