@@ -56,8 +56,10 @@ TextValue DeriveVideoAddress(const ByteBuffer& body) {
   // The markers are ASCII and UTF-8 never hides an ASCII byte inside a character, so a UTF-8
   // page finds them byte by byte, where a GBK page finds them at unit starts only: a subset.
   // The page is searched where it lies and read no further than the search needs, and it is
-  // validated as UTF-8 only where that could change the outcome.
+  // validated as UTF-8 only where that could change the outcome; a large page is validated in
+  // part alongside the search, and that part is given up when not needed.
   const std::string_view bytes = body.view();
+  Utf8Check utf8(bytes);
   const std::size_t left = FindInPageText(bytes, kPreviewLeft, 0);
   const std::size_t start = left == npos ? npos : left + kPreviewLeft.size();
   const std::size_t right = left == npos ? npos : FindInPageText(bytes, kPreviewRight, start);
@@ -65,7 +67,7 @@ TextValue DeriveVideoAddress(const ByteBuffer& body) {
       right == npos ? std::string_view() : bytes.substr(start, right - start);
   // Positions of the GBK reading are 32-bit: a larger page is read whole, as it always was.
   if (bytes.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-    if (ReadsAsUtf8(bytes)) return ConcatTexts({Utf8ToGbkPercentEncoded(between), kVideoSuffix});
+    if (utf8.Finish()) return ConcatTexts({Utf8ToGbkPercentEncoded(between), kVideoSuffix});
     return ConcatTexts(
         {TextBetween(ReadPageText(bytes).text, kPreviewLeft, kPreviewRight), kVideoSuffix});
   }
@@ -76,7 +78,7 @@ TextValue DeriveVideoAddress(const ByteBuffer& body) {
     return ConcatTexts({between, kVideoSuffix});
   }
   const std::size_t searched = right + kPreviewRight.size();
-  if (ReadsAsUtf8(bytes, searched)) {
+  if (utf8.Finish(searched)) {
     return ConcatTexts({Utf8ToGbkPercentEncoded(between), kVideoSuffix});
   }
   return ConcatTexts({GbkBetween(bytes, left, right), kVideoSuffix});

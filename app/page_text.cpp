@@ -4,10 +4,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "app/utf8_unit.h"
 #include "text/byte_find.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <sched.h>
+#endif
 #ifdef VQ_HAVE_SIMDJSON
 #include <simdjson.h>
 #elif defined(__SSE2__) || defined(_M_X64)
@@ -29,6 +39,13 @@ struct Scan {
   bool multiByte;
 };
 
+// Pieces end where no well-formed character goes on (it has at most three continuation bytes),
+// so the page is valid exactly when every piece is. The cut stays above floor.
+std::size_t PieceCut(const unsigned char* d, std::size_t floor, std::size_t cut) {
+  for (int back = 0; back < 3 && cut > floor && (d[cut] & 0xC0) == 0x80; ++back) --cut;
+  return cut;
+}
+
 #ifdef VQ_HAVE_SIMDJSON
 bool HasHighByte(const unsigned char* d, std::size_t n) {
   std::size_t p = 0;
@@ -40,13 +57,6 @@ bool HasHighByte(const unsigned char* d, std::size_t n) {
   }
   for (; p < n; ++p) any |= d[p];
   return (any & 0x8080808080808080u) != 0;
-}
-
-// Pieces end where no well-formed character goes on (it has at most three continuation bytes),
-// so the page is valid exactly when every piece is. The cut stays above floor.
-std::size_t PieceCut(const unsigned char* d, std::size_t floor, std::size_t cut) {
-  for (int back = 0; back < 3 && cut > floor && (d[cut] & 0xC0) == 0x80; ++back) --cut;
-  return cut;
 }
 
 // [0, clean) is known to hold no zero byte and was read just before, so it is taken last piece
@@ -181,7 +191,78 @@ Scan ScanUtf8(const unsigned char* d, std::size_t n, std::size_t /*clean*/) {
 
 #endif
 
+// Below this a page is checked in about a millisecond at most, too little to share out.
+constexpr std::size_t kConcurrentCheck = 4u << 20;
+// The part of a large page that the second thread checks: the calling thread searches the whole
+// page before it checks the rest, so about this share evens out the two.
+constexpr std::size_t kFrontEighths = 7;
+// How often the second thread looks whether its check is still wanted.
+constexpr std::size_t kFrontPiece = 1u << 20;
+
+// Whether this process may run on more than one core, as an affinity mask may keep it to one.
+bool HasSecondCore() {
+#ifdef _WIN32
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) == 0) return false;
+  return (process & (process - 1)) != 0;
+#else
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 1;
+#endif
+}
+
 }  // namespace
+
+Utf8Check::Utf8Check(std::string_view body)
+    : Utf8Check(body, body.size() >= kConcurrentCheck && HasSecondCore()) {}
+
+Utf8Check::Utf8Check(std::string_view body, bool concurrent) : body_(body) {
+  if (!concurrent || body.size() < 2) return;
+  cut_ = PieceCut(reinterpret_cast<const unsigned char*>(body.data()), 1,
+                  body.size() / 8 * kFrontEighths);
+  try {
+    front_ = std::async(std::launch::async, CheckFront, body.substr(0, cut_), std::cref(stop_));
+  } catch (const std::system_error&) {
+    cut_ = 0;  // no thread to be had: all of it on this one
+  }
+}
+
+Utf8Check::~Utf8Check() { stop_ = true; }
+
+Utf8Check::Front Utf8Check::CheckFront(std::string_view front, const std::atomic<bool>& stop) {
+  const auto* d = reinterpret_cast<const unsigned char*>(front.data());
+  bool multiByte = false;
+  for (std::size_t p = 0; p < front.size();) {
+    if (stop.load(std::memory_order_relaxed)) return Front::kNotUtf8;  // no longer looked at
+    std::size_t end = std::min(front.size(), p + kFrontPiece);
+    if (end < front.size()) end = PieceCut(d, p + 1, end);
+    const Scan scan = ScanUtf8(d + p, end - p, 0);
+    if (scan.invalid != kInvalid) return Front::kNotUtf8;
+    multiByte = multiByte || scan.multiByte;
+    if (scan.end < end - p) return multiByte ? Front::kUtf8 : Front::kNotUtf8;  // a zero byte
+    p = end;
+  }
+  return multiByte ? Front::kRestMultiByte : Front::kRestAscii;
+}
+
+bool Utf8Check::Finish(std::size_t clean) {
+  if (!front_.valid()) return ReadsAsUtf8(body_, clean);
+  const Scan rest = ScanUtf8(reinterpret_cast<const unsigned char*>(body_.data()) + cut_,
+                             body_.size() - cut_, clean > cut_ ? clean - cut_ : 0);
+  switch (front_.get()) {
+    case Front::kNotUtf8:
+      return false;
+    case Front::kUtf8:
+      return true;
+    case Front::kRestAscii:
+      return rest.invalid == kInvalid && rest.multiByte;
+    case Front::kRestMultiByte:
+      return rest.invalid == kInvalid;
+  }
+  return false;
+}
 
 PageText ReadPageText(std::string_view body) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(body.data());

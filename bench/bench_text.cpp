@@ -201,8 +201,10 @@ int main(int argc, char** argv) {
   for (const auto& [name, bench] : derives) {
     for (const auto& [flavour, suffix] :
          {std::pair{Flavour::kGbk, "/gbk"}, std::pair{Flavour::kUtf8, "/utf8"}}) {
+      // Real time: work on a second thread would be missed by the CPU time of this one.
       benchmark::RegisterBenchmark((std::string(name) + suffix).c_str(), bench, flavour)
-          ->Unit(benchmark::kMillisecond);
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
     }
   }
   benchmark::Initialize(&argc, argv);

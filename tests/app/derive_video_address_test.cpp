@@ -139,5 +139,23 @@ TEST(DeriveVideoAddress, LargePages) {
   }
 }
 
+// Large enough for part of the UTF-8 check to run alongside the search.
+TEST(DeriveVideoAddress, PagesCheckedAlongsideTheSearch) {
+  std::string page;
+  while (page.size() < (6u << 20)) page += "<p>\xE8\xA7\x86</p>";
+  const std::string body = page + "class=\"video-preview\" src=\"https://h/\xE5\xB0\x81.jpg\"";
+  EXPECT_EQ(DeriveVideoAddress(ByteBuffer(body)), "https://h/\xB7\xE2.mp4");
+  for (const std::size_t at : {std::size_t{10}, body.size() / 2, body.size() - 40}) {
+    std::string gbk = body;
+    gbk[at] = '\xFF';
+    EXPECT_EQ(DeriveVideoAddress(ByteBuffer(gbk)),
+              TextBetween(gbk, "class=\"video-preview\" src=\"", ".jpg") + ".mp4")
+        << at;
+  }
+  std::string ascii = body;
+  ascii.replace(ascii.size() - 8, 3, "abc");
+  EXPECT_EQ(DeriveVideoAddress(ByteBuffer(ascii)), "https://h/abc.mp4");
+}
+
 }  // namespace
 }  // namespace vq

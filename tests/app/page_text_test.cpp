@@ -96,6 +96,32 @@ TEST(PageText, LargePages) {
   }
 }
 
+// A check shared with a second thread: characters, ill-formed bytes and zero bytes at the start,
+// across the seams of the second thread's pieces, around where its part ends and at the end.
+TEST(PageText, CheckInTwoParts) {
+  const std::size_t size = (3u << 20) / 2;
+  const std::size_t cut = size / 8 * 7;
+  const std::string pieces[] = {"\xE5\xB0\x81", "\xF0\x9F\x98\x80", "\xE5\xB0", "\xED\xA0\x80",
+                                "\xCA\xD3",     "\0\xFF"s,          "\0"s};
+  std::string utf8;
+  while (utf8.size() < size) utf8 += "\xE8\xA7\x86";
+  utf8.resize(size);
+  for (const std::string& filler : {std::string(size, 'x'), utf8}) {
+    for (const std::size_t at :
+         {std::size_t{0}, std::size_t{(1u << 20) - 2}, cut - 2, cut + 1, size - 8}) {
+      for (const std::string& piece : pieces) {
+        SCOPED_TRACE(testing::Message() << testing::PrintToString(piece) << " at " << at);
+        const std::string body = filler.substr(0, at) + piece + filler.substr(at + piece.size());
+        const reference::PageText want = reference::ReadPageText(body);
+        EXPECT_EQ(Utf8Check(body, true).Finish(), want.utf8);
+        EXPECT_EQ(Utf8Check(body, true).Finish(want.text.size()), want.utf8);
+      }
+    }
+    // Given up before it is done.
+    { Utf8Check unused(filler, true); }
+  }
+}
+
 TEST(PageText, EndsAtTheFirstZeroByte) {
   const std::string body = "\xE5\xB0\x81<p>\0\xFF\xFF"s;
   const PageText page = ReadPageText(body);
