@@ -55,13 +55,15 @@ void Say(const TextValue& gbk) {
   std::cerr << line << '\n';
 }
 
-// Whether anything holds the name: a file that opens, or anything but a plain file.
+// Whether anything holds the name: anything but a plain file, or a file that opens. The kind is
+// asked first: opening a named pipe would wait for a writer.
 bool NameInUse(const std::string& name) {
+  if (!platform::IsRegularOrAbsent(name)) return true;
   if (std::FILE* file = OpenNativeFile(name, "rb")) {
     std::fclose(file);
     return true;
   }
-  return !platform::IsRegularOrAbsent(name);
+  return false;
 }
 
 // Downloads one video into the file; the exit status of this input.

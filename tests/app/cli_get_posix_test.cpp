@@ -1,6 +1,7 @@
 // `vidquill-cli get` run as a program against a loopback server, in a folder of its own.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,16 @@ TEST_F(CliGetTest, AnExistingFileIsKeptUnlessForced) {
   const ProgramResult forced = Get({"--force", movieShare_});
   EXPECT_EQ(forced.exitCode, 0) << forced.err;
   EXPECT_EQ(ReadWholeFile(InFolder("movie.mp4")), kMovie);
+  EXPECT_EQ(Files(), std::vector<std::string>{"movie.mp4"});
+}
+
+// Something that is not a plain file holds the name too; a named pipe must not be opened to
+// find out, as that would wait for a writer.
+TEST_F(CliGetTest, ANamedPipeOfThatNameIsKeptWithoutWaitingOnIt) {
+  ASSERT_EQ(mkfifo(InFolder("movie.mp4").c_str(), 0600), 0);
+  const ProgramResult kept = Get({movieShare_});
+  EXPECT_EQ(kept.exitCode, 1);
+  EXPECT_NE(kept.err.find("movie.mp4 exists"), std::string::npos) << kept.err;
   EXPECT_EQ(Files(), std::vector<std::string>{"movie.mp4"});
 }
 
