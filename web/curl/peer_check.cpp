@@ -27,12 +27,26 @@ CURLcode OnContext(CURL*, void* context, void* checkPtr) {
   auto* ctx = static_cast<SSL_CTX*>(context);
   auto* check = static_cast<PeerCheck*>(checkPtr);
   if (CheckIndex() < 0 || !SSL_CTX_set_ex_data(ctx, CheckIndex(), check)) return CURLE_OK;
+  if (check->context != ctx) {
+    if (check->context != nullptr) {
+      SSL_CTX_set_ex_data(check->context, CheckIndex(), nullptr);
+      SSL_CTX_free(check->context);
+    }
+    SSL_CTX_up_ref(ctx);
+    check->context = ctx;
+  }
   check->innerCallback = SSL_CTX_get_verify_callback(ctx);
   SSL_CTX_set_verify(ctx, SSL_CTX_get_verify_mode(ctx), &OnVerify);
   return CURLE_OK;
 }
 
 }  // namespace
+
+PeerCheck::~PeerCheck() {
+  if (context == nullptr) return;
+  SSL_CTX_set_ex_data(context, CheckIndex(), nullptr);
+  SSL_CTX_free(context);
+}
 
 bool WatchPeerCertificate(CURL* easy, PeerCheck& check) {
   return curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &check) == CURLE_OK &&

@@ -8,8 +8,16 @@
 namespace vq::curl_layer {
 
 struct PeerCheck {
+  PeerCheck() = default;
+  PeerCheck(const PeerCheck&) = delete;
+  PeerCheck& operator=(const PeerCheck&) = delete;
+  // Unhooks the context: a kept connection outlives the transfer, and a later handshake on it
+  // (a renegotiation) must not reach this object.
+  ~PeerCheck();
+
   long fault = 0;  // the first X509_V_ERR_* code found in the chain; 0 while there is none
   SSL_verify_cb innerCallback = nullptr;  // libcurl's own, if it set one; still asked first
+  SSL_CTX* context = nullptr;             // the hooked context, held by a reference of ours
 };
 
 // Makes every TLS handshake of the handle record into check, which must outlive the handle's
