@@ -58,10 +58,13 @@ bool OutputFile::Close(std::string& error) {
   return ok;
 }
 
-bool OutputFile::Commit(std::string& error) {
+bool OutputFile::Commit(std::string& error, bool replace, bool* alreadyTaken) {
   if (!Close(error)) return false;
   if (temporary_.empty()) return true;
-  const bool moved = platform::MoveOver(temporary_, name_, error);
+  bool taken = false;
+  const bool moved = replace ? platform::MoveOver(temporary_, name_, error)
+                             : platform::MoveIfFree(temporary_, name_, error, taken);
+  if (alreadyTaken != nullptr) *alreadyTaken = taken;
   if (moved) temporary_.clear();
   return moved;
 }
@@ -70,9 +73,11 @@ std::string OutputFile::KeepPart(std::string& error) {
   Close(error);
   if (temporary_.empty()) return {};
   const std::string part = name_ + ".part";
-  if (!platform::MoveOver(temporary_, part, error)) return {};
+  std::string moveError;
+  // The bytes that arrived are kept either way; a name too long for ".part" keeps its own.
+  std::string kept = platform::MoveOver(temporary_, part, moveError) ? part : temporary_;
   temporary_.clear();
-  return part;
+  return kept;
 }
 
 }  // namespace vq::cli

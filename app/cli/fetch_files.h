@@ -32,11 +32,13 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   std::FILE* Stream() const { return stream_; }
-  // Flushes and closes; the temporary file then replaces the target. False with error set when
-  // a write or the replacement failed.
-  bool Commit(std::string& error);
-  // Flushes and closes; the temporary file is kept as "NAME.part". Returns that name, or empty
-  // when the output was written directly (nothing to keep apart).
+  // Flushes and closes; the temporary file then takes the target's name, replacing a file of
+  // that name only when replace is set. False with error set when a write or the move failed
+  // (alreadyTaken set when a file of that name stood in the way).
+  bool Commit(std::string& error, bool replace = true, bool* alreadyTaken = nullptr);
+  // Flushes and closes; the temporary file is kept as "NAME.part" (or under its own name when
+  // that cannot be made). Returns the kept name, or empty when the output was written directly
+  // (nothing to keep apart).
   std::string KeepPart(std::string& error);
 
  private:
@@ -55,6 +57,10 @@ bool IsRegularOrAbsent(const std::string& name);
 std::FILE* CreateBeside(const std::string& name, std::string& temporary, std::string& error);
 // Moves from over to, replacing to when it exists.
 bool MoveOver(const std::string& from, const std::string& to, std::string& error);
+// Moves from to to unless to exists, in one step where the file system allows; false with
+// alreadyTaken set when it does.
+bool MoveIfFree(const std::string& from, const std::string& to, std::string& error,
+                bool& alreadyTaken);
 void RemoveFile(const std::string& name);
 }  // namespace platform
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/cli/fetch_files.h"
@@ -29,11 +30,23 @@ bool IsRegularOrAbsent(const std::string& name) {
   return S_ISREG(info.st_mode);
 }
 
-std::FILE* CreateBeside(const std::string& name, std::string& temporary, std::string& error) {
-  std::vector<char> pattern(name.begin(), name.end());
+// A unique file made from the pattern's prefix and ".vq-XXXXXX"; -1 with errno on failure.
+int MakeTemporary(const std::string& prefix, std::vector<char>& pattern) {
+  pattern.assign(prefix.begin(), prefix.end());
   for (const char c : std::string_view(".vq-XXXXXX")) pattern.push_back(c);
   pattern.push_back('\0');
-  const int fd = mkstemp(pattern.data());
+  return mkstemp(pattern.data());
+}
+
+std::FILE* CreateBeside(const std::string& name, std::string& temporary, std::string& error) {
+  std::vector<char> pattern;
+  int fd = MakeTemporary(name, pattern);
+  // A name near the length limit leaves no room for the suffix: the folder's own name then.
+  if (fd < 0 && errno == ENAMETOOLONG) {
+    const std::size_t slash = name.rfind('/');
+    fd = MakeTemporary(slash == std::string::npos ? std::string() : name.substr(0, slash + 1),
+                       pattern);
+  }
   if (fd < 0) {
     error = std::strerror(errno);
     return nullptr;
@@ -62,6 +75,21 @@ std::FILE* CreateBeside(const std::string& name, std::string& temporary, std::st
 
 bool MoveOver(const std::string& from, const std::string& to, std::string& error) {
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  error = std::strerror(errno);
+  return false;
+}
+
+bool MoveIfFree(const std::string& from, const std::string& to, std::string& error,
+                bool& alreadyTaken) {
+  alreadyTaken = false;
+  int result = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+  if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the no-replace move: a hard link fails on an existing name too.
+    result = link(from.c_str(), to.c_str());
+    if (result == 0) unlink(from.c_str());
+  }
+  if (result == 0) return true;
+  alreadyTaken = errno == EEXIST;
   error = std::strerror(errno);
   return false;
 }

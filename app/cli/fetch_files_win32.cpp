@@ -61,6 +61,17 @@ bool MoveOver(const std::string& from, const std::string& to, std::string& error
   return false;
 }
 
+bool MoveIfFree(const std::string& from, const std::string& to, std::string& error,
+                bool& alreadyTaken) {
+  alreadyTaken = false;
+  // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing name.
+  if (MoveFileExW(Utf8ToWide(from).c_str(), Utf8ToWide(to).c_str(), 0) != 0) return true;
+  const DWORD code = GetLastError();
+  alreadyTaken = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS;
+  error = "system error " + std::to_string(code);
+  return false;
+}
+
 void RemoveFile(const std::string& name) { DeleteFileW(Utf8ToWide(name).c_str()); }
 
 }  // namespace platform

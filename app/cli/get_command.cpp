@@ -121,13 +121,14 @@ int Download(const TextValue& video, const TextValue& referer, const std::string
         (part.empty() ? std::string() : "; kept as " + LocaleToGbk(part)));
     return kFailed;
   }
-  // The name may have been taken while the body came in.
-  if (!replace && NameInUse(fileName)) {
-    Say(name + " exists; not overwritten (--force replaces it)");
-    return kFailed;
-  }
-  if (!file->Commit(error)) {
-    Say("cannot save " + name + ": " + LocaleToGbk(error));
+  // The name may have been taken while the body came in: the move itself then refuses it.
+  bool taken = false;
+  if ((!replace && NameInUse(fileName)) || !file->Commit(error, replace, &taken)) {
+    if (taken || error.empty()) {
+      Say(name + " exists; not overwritten (--force replaces it)");
+    } else {
+      Say("cannot save " + name + ": " + LocaleToGbk(error));
+    }
     return kFailed;
   }
   std::cout << fileName << '\n';

@@ -399,6 +399,28 @@ TEST_F(CliFetch, CompleteBodyReplacesTheFileAndOtherTargetsAreWrittenDirectly) {
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
+// A name near the file system's length limit leaves no room for a suffix; the body still gets
+// there whole, and a cut one is still kept.
+TEST_F(CliFetch, FileNamesNearTheLengthLimit) {
+  const auto file = dir_ / std::string(250, 'a');
+  const CliRun run = RunCli({"fetch", "-o", file.string(), server_.Url("/v/clip.mp4")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(FileText(file), "clip-mp4\n");
+  std::filesystem::remove(file);
+
+  LoopbackServer cut(test::Tls::kNone, [&](test::Connection& connection) {
+    connection.ReadRequest();
+    connection.Write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc");
+  });
+  const CliRun partial = RunCli({"fetch", "-o", file.string(), cut.Url("/")});
+  EXPECT_EQ(partial.status, 1);
+  std::vector<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(FileText(kept[0]), "abc");
+  EXPECT_NE(partial.err.find("kept in " + kept[0].string()), std::string::npos) << partial.err;
+}
+
 // Bytes, total, rate and time left while a body over 1 MiB comes in; no total and no time left
 // when the length is not stated; nothing for a small body, with -s, or off a terminal.
 TEST_F(CliFetch, ProgressLineOnATerminal) {

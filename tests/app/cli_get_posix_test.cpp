@@ -118,6 +118,21 @@ TEST_F(CliGetTest, AnExistingFileIsKeptUnlessForced) {
   EXPECT_EQ(Files(), std::vector<std::string>{"movie.mp4"});
 }
 
+// A file that appears under the name while the video comes in is not replaced either.
+TEST_F(CliGetTest, AFileMadeWhileTheVideoArrivesIsKept) {
+  server_.Route("/s/racy", SharePage("/v/racy.jpg"));
+  const std::string made = InFolder("racy.mp4");
+  server_.Route("/v/racy.mp4", [made](Connection& conn, const Request&) {
+    Write(made, "mine");
+    conn.Write(RawResponse(200, {{"Content-Type", "video/mp4"}}, kMovie));
+  });
+  const ProgramResult kept = Get({server_.Url("/s/racy")});
+  EXPECT_EQ(kept.exitCode, 1);
+  EXPECT_NE(kept.err.find("racy.mp4 exists"), std::string::npos) << kept.err;
+  EXPECT_EQ(ReadWholeFile(made), "mine");
+  EXPECT_EQ(Files(), std::vector<std::string>{"racy.mp4"});
+}
+
 // Something that is not a plain file holds the name too; a named pipe must not be opened to
 // find out, as that would wait for a writer.
 TEST_F(CliGetTest, ANamedPipeOfThatNameIsKeptWithoutWaitingOnIt) {
