@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "text/ascii_case.h"
 #include "text/text_between.h"
 #include "text/text_ops.h"
 #include "web/request_watchdog.h"
@@ -100,13 +101,6 @@ std::string QueryAddress(const WinInetEntries& api, HINTERNET request) {
   return address;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
 // The length a response states for its body; none for a chunked body, for statuses that carry
 // no body, or when the value is not a plain number.
 std::optional<std::uint64_t> StatedLength(std::string_view block, std::uint32_t status) {
@@ -126,8 +120,8 @@ std::optional<std::uint64_t> StatedLength(std::string_view block, std::uint32_t 
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
       value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-    if (SameName(name, "Transfer-Encoding")) return std::nullopt;
-    if (!SameName(name, "Content-Length")) continue;
+    if (EqualsIgnoringAsciiCase(name, "Transfer-Encoding")) return std::nullopt;
+    if (!EqualsIgnoringAsciiCase(name, "Content-Length")) continue;
     if (value.empty() || value.size() > 19 ||
         value.find_first_not_of("0123456789") != std::string_view::npos)
       return std::nullopt;

@@ -15,7 +15,7 @@ bool RequestWatchdog::Finish() {
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
-  return Fired();
+  return fired_;
 }
 
 void RequestWatchdog::Watch(const WinInetEntries& api, wininet::HINTERNET request,
@@ -23,7 +23,7 @@ void RequestWatchdog::Watch(const WinInetEntries& api, wininet::HINTERNET reques
   std::unique_lock<std::mutex> lock(mutex_);
   if (wake_.wait_until(lock, deadline, [this] { return finished_; })) return;
   // Closed under the lock, so Finish cannot return while the close is still on its way.
-  fired_.store(true, std::memory_order_release);
+  fired_ = true;
   api.InternetCloseHandle(request);
 }
 

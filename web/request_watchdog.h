@@ -1,7 +1,6 @@
 #pragma once
 // Ends a request when its time is up by closing its handle from a thread of its own, the
 // platform's documented way to cancel a blocking call on that handle.
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -22,7 +21,6 @@ class RequestWatchdog {
 
   // Stops the watchdog. True when it had closed the request: the caller must not close it again.
   bool Finish();
-  bool Fired() const { return fired_.load(std::memory_order_acquire); }
 
  private:
   void Watch(const WinInetEntries& api, wininet::HINTERNET request,
@@ -31,7 +29,7 @@ class RequestWatchdog {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool finished_ = false;
-  std::atomic<bool> fired_{false};
+  bool fired_ = false;  // written by the watching thread, read after joining it
   std::thread thread_;
 };
 

@@ -42,10 +42,15 @@ ByteBuffer WebPageAccess(const TextValue& Url, std::int32_t Method, const TextVa
   }
 
   responseHeaders = std::move(outcome.responseHeaders);
-  ScanResponseHeaders(responseHeaders, responseCookies, redirectTarget);
-  if (Cookies) CookieMerge(*Cookies, responseCookies);
-  if (redirectTarget.empty()) redirectTarget = responseHeaders;
+  ScanForPageAccess(responseHeaders, Cookies, responseCookies, redirectTarget);
   return body;
+}
+
+void ScanForPageAccess(std::string_view block, TextValue* cookies, TextValue& responseCookies,
+                       TextValue& redirectTarget) {
+  ScanResponseHeaders(block, responseCookies, redirectTarget);
+  if (cookies) CookieMerge(*cookies, responseCookies);
+  if (redirectTarget.empty()) redirectTarget = TextValue(block);
 }
 
 }  // namespace vq

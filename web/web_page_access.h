@@ -4,6 +4,7 @@
 // proxy act on whether they are supplied at all. Returns the response body, empty when the
 // request could not be made or nothing came back; nothing is reported otherwise.
 #include <cstdint>
+#include <string_view>
 
 #include "text/byte_buffer.h"
 #include "text/text_value.h"
@@ -18,5 +19,11 @@ ByteBuffer WebPageAccess(const TextValue& Url, std::int32_t Method = 0,
                          TextValue* RedirectTarget = nullptr, bool NoRedirect = false,
                          ByteBuffer* PostBytes = nullptr, const TextValue* Proxy = nullptr,
                          TextValue* ResponseHeaders = nullptr);
+
+// The web access's last step, on a response header block: the cookie and redirect parameters it
+// fills, with cookies (when given) merged with what the block sets, and an empty redirect target
+// standing for the block itself.
+void ScanForPageAccess(std::string_view block, TextValue* cookies, TextValue& responseCookies,
+                       TextValue& redirectTarget);
 
 }  // namespace vq

@@ -99,16 +99,23 @@ HINTERNET Register(std::shared_ptr<Object> object) {
   return handle;
 }
 
+std::shared_ptr<Object> FindAny(HINTERNET handle) {
+  std::lock_guard<std::mutex> lock(registryMutex);
+  const auto found = Registry().find(handle);
+  if (found == Registry().end())
+    return Fail<std::shared_ptr<Object>>(ERROR_INVALID_HANDLE, nullptr);
+  return found->second;
+}
+
 // The object behind a handle, or null (with the error set) for an unknown handle or one of
 // another kind.
 template <typename T>
 std::shared_ptr<T> Find(HINTERNET handle, Kind kind) {
-  std::lock_guard<std::mutex> lock(registryMutex);
-  const auto found = Registry().find(handle);
-  if (found == Registry().end()) return Fail<std::shared_ptr<T>>(ERROR_INVALID_HANDLE, nullptr);
-  if (found->second->kind != kind)
+  std::shared_ptr<Object> object = FindAny(handle);
+  if (!object) return nullptr;
+  if (object->kind != kind)
     return Fail<std::shared_ptr<T>>(ERROR_INTERNET_INCORRECT_HANDLE_TYPE, nullptr);
-  return std::static_pointer_cast<T>(found->second);
+  return std::static_pointer_cast<T>(std::move(object));
 }
 
 // The session settings a handle of any kind carries, for the options set on it.
@@ -122,14 +129,6 @@ Session* SessionOf(Object& object) {
       return &static_cast<Request&>(object).connection.session;
   }
   return nullptr;
-}
-
-std::shared_ptr<Object> FindAny(HINTERNET handle) {
-  std::lock_guard<std::mutex> lock(registryMutex);
-  const auto found = Registry().find(handle);
-  if (found == Registry().end())
-    return Fail<std::shared_ptr<Object>>(ERROR_INVALID_HANDLE, nullptr);
-  return found->second;
 }
 
 // The address of a hop as the platform reports it: the port only when it is not the default.
@@ -152,6 +151,17 @@ BOOL AnswerText(const std::string& text, LPVOID buffer, LPDWORD length) {
   }
   std::memcpy(buffer, text.c_str(), needed);
   *length = static_cast<DWORD>(text.size());
+  return kTrue;
+}
+
+// A number answer for a query: copied when the buffer holds it, else the size needed.
+BOOL AnswerNumber(DWORD value, LPVOID buffer, LPDWORD length) {
+  if (!buffer || *length < sizeof value) {
+    *length = sizeof value;
+    return Fail(ERROR_INSUFFICIENT_BUFFER, kFalse);
+  }
+  std::memcpy(buffer, &value, sizeof value);
+  *length = sizeof value;
   return kTrue;
 }
 
@@ -179,6 +189,17 @@ bool IsFollowedRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307;
 }
 
+// Where a request starts: the connection's server, the object named when it was opened.
+Endpoint FirstHop(const Request& request) {
+  Endpoint endpoint;
+  endpoint.secure = (request.flags & INTERNET_FLAG_SECURE) != 0;
+  endpoint.host = request.connection.host;
+  endpoint.port =
+      request.connection.port != 0 ? request.connection.port : (endpoint.secure ? 443 : 80);
+  endpoint.target = RequestTarget(request.objectName);
+  return endpoint;
+}
+
 BOOL Send(Request& request, std::string_view headerText, std::optional<std::string> body) {
   request.Replace(nullptr);
   if (HasControlCharacter(request.objectName)) return Fail(ERROR_INTERNET_INVALID_URL, kFalse);
@@ -195,11 +216,7 @@ BOOL Send(Request& request, std::string_view headerText, std::optional<std::stri
   request.body = body.value_or(std::string());
 
   HopRequest hop;
-  hop.endpoint.secure = (request.flags & INTERNET_FLAG_SECURE) != 0;
-  hop.endpoint.host = request.connection.host;
-  hop.endpoint.port =
-      request.connection.port != 0 ? request.connection.port : (hop.endpoint.secure ? 443 : 80);
-  hop.endpoint.target = RequestTarget(request.objectName);
+  hop.endpoint = FirstHop(request);
   hop.verb = request.verb;
   hop.agent = AgentLine(session.agent);
   hop.useCookieStore = (request.flags & INTERNET_FLAG_NO_COOKIES) == 0;
@@ -282,11 +299,7 @@ HINTERNET HttpOpenRequestA(HINTERNET hConnect, LPCSTR lpszVerb, LPCSTR lpszObjec
   if (!IsToken(request->verb)) return Fail<HINTERNET>(ERROR_INVALID_PARAMETER, nullptr);
   request->objectName = Text(lpszObjectName);
   request->flags = dwFlags;
-  request->endpoint.secure = (dwFlags & INTERNET_FLAG_SECURE) != 0;
-  request->endpoint.host = request->connection.host;
-  request->endpoint.port = request->connection.port != 0 ? request->connection.port
-                                                         : (request->endpoint.secure ? 443 : 80);
-  request->endpoint.target = RequestTarget(request->objectName);
+  request->endpoint = FirstHop(*request);
   const std::string referrer = Text(lpszReferrer);
   if (!referrer.empty()) PutHeader(request->ownHeaders, "Referer", AgentLine(referrer));
   std::string accept;
@@ -345,13 +358,7 @@ BOOL HttpQueryInfoA(HINTERNET hRequest, DWORD dwInfoLevel, LPVOID lpBuffer,
   if (level == HTTP_QUERY_STATUS_CODE) {
     const auto status = static_cast<DWORD>(request->transfer->Status());
     if (!number) return AnswerText(std::to_string(status), lpBuffer, lpdwBufferLength);
-    if (!lpBuffer || *lpdwBufferLength < sizeof status) {
-      *lpdwBufferLength = sizeof status;
-      return Fail(ERROR_INSUFFICIENT_BUFFER, kFalse);
-    }
-    std::memcpy(lpBuffer, &status, sizeof status);
-    *lpdwBufferLength = sizeof status;
-    return kTrue;
+    return AnswerNumber(status, lpBuffer, lpdwBufferLength);
   }
   if (number) return Fail(ERROR_HTTP_INVALID_QUERY_REQUEST, kFalse);
   std::string block;
@@ -375,13 +382,7 @@ BOOL InternetQueryOptionA(HINTERNET hInternet, DWORD dwOption, LPVOID lpBuffer,
     const DWORD timeout = session && session->connectTimeoutMs
                               ? *session->connectTimeoutMs
                               : static_cast<DWORD>(CurrentTestHooks().connectTimeoutMs);
-    if (!lpBuffer || *lpdwBufferLength < sizeof timeout) {
-      *lpdwBufferLength = sizeof timeout;
-      return Fail(ERROR_INSUFFICIENT_BUFFER, kFalse);
-    }
-    std::memcpy(lpBuffer, &timeout, sizeof timeout);
-    *lpdwBufferLength = sizeof timeout;
-    return kTrue;
+    return AnswerNumber(timeout, lpBuffer, lpdwBufferLength);
   }
   return Fail(ERROR_INTERNET_INVALID_OPTION, kFalse);
 }
