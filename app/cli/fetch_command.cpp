@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/cli/command_line.h"
 #include "app/cli/commands.h"
 #include "app/cli/fetch_base64.h"
 #include "app/cli/fetch_files.h"
@@ -14,10 +15,8 @@
 #include "app/cli/platform_errors.h"
 #include "app/gbk_convert.h"
 #include "text/text_ops.h"
-#include "web/cookie_merge.h"
 #include "web/exchange.h"
-#include "web/response_header_scan.h"
-#include "web/url.h"
+#include "web/web_page_access.h"
 
 namespace vq::cli {
 namespace {
@@ -77,12 +76,9 @@ struct ScannedHeaders {
 ScannedHeaders Scan(const ExchangeOutcome& outcome, const std::optional<TextValue>& cookies) {
   ScannedHeaders scanned;
   const TextValue block = outcome.responded ? outcome.responseHeaders : SpaceText(kNoResponseBlock);
-  ScanResponseHeaders(block, scanned.responseCookies, scanned.redirectTarget);
-  if (cookies) {
-    scanned.cookies = *cookies;
-    CookieMerge(*scanned.cookies, scanned.responseCookies);
-  }
-  if (scanned.redirectTarget.empty()) scanned.redirectTarget = block;
+  scanned.cookies = cookies;
+  ScanForPageAccess(block, scanned.cookies ? &*scanned.cookies : nullptr, scanned.responseCookies,
+                    scanned.redirectTarget);
   return scanned;
 }
 
@@ -208,11 +204,9 @@ int FetchRun::NoResponse(const ExchangeOutcome& outcome) {
   std::string where = options_.url;
   const bool plainHttp = ToLowerCase(TextLeft(request_.url, 5)) != "https";
   if (options_.proxy && plainHttp) where += " through proxy " + *options_.proxy;
-  const std::int32_t port = UrlPort(request_.url);
-  if (!outcome.opened && !IsPortInRange(port)) {
-    // No platform call names this one: no connection was made at all.
-    std::fprintf(stderr, "vidquill-cli fetch: no response from %s (port %d out of range)\n",
-                 options_.url.c_str(), static_cast<int>(port));
+  if (const std::string note = PortNote(request_.url, outcome); !note.empty()) {
+    std::fprintf(stderr, "vidquill-cli fetch: no response from %s%s\n", options_.url.c_str(),
+                 note.c_str());
   } else if (outcome.cancelled) {
     std::fprintf(stderr, "vidquill-cli fetch: no response from %s within %s seconds%s\n",
                  where.c_str(), Seconds(options_.maxTimeMs).c_str(),
@@ -227,8 +221,7 @@ int FetchRun::NoResponse(const ExchangeOutcome& outcome) {
 int FetchRun::Incomplete(const ExchangeOutcome& outcome) {
   std::string error;
   const std::string part = output_->KeepPart(error);
-  std::string count = std::to_string(outcome.bodyBytes);
-  if (outcome.contentLength) count += " of " + std::to_string(*outcome.contentLength);
+  const std::string count = BodyCount(outcome);
   std::string why = ErrorNote(outcome.error);
   if (outcome.cancelled) why = " (--max-time " + Seconds(options_.maxTimeMs) + " s passed)";
   std::fprintf(stderr, "vidquill-cli fetch: incomplete body from %s: %s bytes arrived%s%s\n",
@@ -247,7 +240,7 @@ int FetchRun::Run() {
       std::fprintf(stderr,
                    "vidquill-cli fetch: cannot read '%s': %s\nTry 'vidquill-cli fetch --help'.\n",
                    options_.dataFile->c_str(), error.c_str());
-      return 2;
+      return kUsageErrorStatus;
     }
     request_.postBytes = std::move(*content);
   }

@@ -114,10 +114,9 @@ int Download(const TextValue& video, const TextValue& referer, const std::string
     return kFailed;
   }
   if (!outcome.complete) {
-    std::string counts = std::to_string(outcome.bodyBytes);
-    if (outcome.contentLength) counts += " of " + std::to_string(*outcome.contentLength);
     const std::string part = file->KeepPart(error);
-    Say("incomplete video from " + video + " (" + counts + " bytes)" + ErrorNote(outcome.error) +
+    Say("incomplete video from " + video + " (" + BodyCount(outcome) + " bytes)" +
+        ErrorNote(outcome.error) +
         (part.empty() ? std::string() : "; kept as " + LocaleToGbk(part)));
     return kFailed;
   }
@@ -186,7 +185,7 @@ int RunGet(const std::vector<std::string>& args) {
       if (line->holdsNul) {
         std::cerr << "vidquill-cli get: line " << line->number
                   << " of standard input holds a NUL byte; skipped\n";
-      } else if (!IsBlankText(LocaleToGbk(line->text))) {
+      } else {
         inputs.push_back(line->text);
       }
     }

@@ -1,5 +1,8 @@
 #include "app/cli/input_lines.h"
 
+#include "app/gbk_convert.h"
+#include "app/share_text.h"
+
 namespace vq::cli {
 
 std::optional<InputLine> NextInputLine(std::istream& in, std::size_t& lineNumber) {
@@ -9,6 +12,7 @@ std::optional<InputLine> NextInputLine(std::istream& in, std::size_t& lineNumber
     if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
     if (line.text.empty()) continue;
     line.holdsNul = line.text.find('\0') != std::string::npos;
+    if (!line.holdsNul && IsBlankText(LocaleToGbk(line.text))) continue;
     return line;
   }
   return std::nullopt;

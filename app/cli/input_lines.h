@@ -13,8 +13,8 @@ struct InputLine {
   bool holdsNul = false;
 };
 
-// The next line, or nullopt at the end of the input. Empty lines are skipped; lines of blanks
-// are left to the caller, which sees them in GBK.
+// The next line, or nullopt at the end of the input. Empty lines and lines of blanks only (read
+// in GBK, so full-width blanks count) are skipped.
 std::optional<InputLine> NextInputLine(std::istream& in, std::size_t& lineNumber);
 
 }  // namespace vq::cli

@@ -8,7 +8,6 @@
 #include "app/reference_resolution.h"
 #include "text/byte_buffer.h"
 #include "text/text_ops.h"
-#include "web/url.h"
 
 namespace vq::cli {
 namespace {
@@ -53,9 +52,8 @@ TextValue Absolute(std::string_view reference, const ExchangeOutcome& outcome,
 std::optional<TextValue> FailureOf(const TextValue& address, const ExchangeOutcome& outcome,
                                    bool previewFound) {
   if (!outcome.responded) {
-    const std::int32_t port = UrlPort(address);
-    if (!outcome.opened && !IsPortInRange(port)) {
-      return "cannot download: " + address + " (port " + std::to_string(port) + " out of range)";
+    if (const std::string note = PortNote(address, outcome); !note.empty()) {
+      return "cannot download: " + address + note;
     }
     if (outcome.error == kCertificateForAnotherHost) {
       return "certificate for another host: " + address + " (error " +
@@ -74,9 +72,7 @@ std::optional<TextValue> FailureOf(const TextValue& address, const ExchangeOutco
     return "HTTP " + std::to_string(outcome.status) + " from " + address;
   }
   if (!outcome.complete) {
-    std::string counts = std::to_string(outcome.bodyBytes);
-    if (outcome.contentLength) counts += " of " + std::to_string(*outcome.contentLength);
-    return "incomplete page from " + address + " (" + counts + " bytes)";
+    return "incomplete page from " + address + " (" + BodyCount(outcome) + " bytes)";
   }
   if (!previewFound) return "no video preview in: " + address;
   return std::nullopt;

@@ -1,5 +1,7 @@
 #include "app/cli/platform_errors.h"
 
+#include "web/url.h"
+
 namespace vq::cli {
 
 const char* DescribePlatformError(std::uint32_t code) {
@@ -40,6 +42,18 @@ std::string ErrorNote(std::uint32_t code) {
   const char* reason = DescribePlatformError(code);
   return std::string(" (") + (reason ? std::string(reason) + ", " : "") + "error " +
          std::to_string(code) + ")";
+}
+
+std::string BodyCount(const ExchangeOutcome& outcome) {
+  std::string count = std::to_string(outcome.bodyBytes);
+  if (outcome.contentLength) count += " of " + std::to_string(*outcome.contentLength);
+  return count;
+}
+
+std::string PortNote(std::string_view url, const ExchangeOutcome& outcome) {
+  const std::int32_t port = UrlPort(url);
+  if (outcome.opened || IsPortInRange(port)) return {};
+  return " (port " + std::to_string(port) + " out of range)";
 }
 
 }  // namespace vq::cli

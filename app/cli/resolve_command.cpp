@@ -127,7 +127,7 @@ void ForEachInput(const std::vector<std::string>& inputs, const Add& add) {
   while (const std::optional<InputLine> line = NextInputLine(std::cin, lineNumber)) {
     if (line->holdsNul) {
       add(std::string(), line->number);
-    } else if (!IsBlankText(LocaleToGbk(line->text))) {
+    } else {
       add(line->text, std::nullopt);
     }
   }
