@@ -18,5 +18,9 @@ std::string GbkToUtf8(std::string_view gbk);
 // The process locale's multibyte encoding (command-line arguments, terminal output).
 TextValue LocaleToGbk(std::string_view text);
 std::string GbkToLocale(std::string_view gbk);
+// Between UTF-8 and the locale's encoding; ill-formed UTF-8 and what the locale cannot hold
+// become "?".
+std::string Utf8ToLocale(std::string_view utf8);
+std::string LocaleToUtf8(std::string_view text);
 
 }  // namespace vq

@@ -162,4 +162,18 @@ std::string GbkToLocale(std::string_view gbk) {
   return Convert(gbk, codeset.c_str(), "GBK", GbkUnit);
 }
 
+std::string Utf8ToLocale(std::string_view utf8) {
+  const std::string codeset = LocaleCodeset();
+  if (IsUtf8(codeset))
+    return detail::ConvertUtf8Runs<std::string>(
+        utf8, [](std::string_view run) { return std::string(run); });
+  return FromUtf8(utf8, codeset.c_str());
+}
+
+std::string LocaleToUtf8(std::string_view text) {
+  const std::string codeset = LocaleCodeset();
+  if (IsUtf8(codeset)) return Utf8ToLocale(text);
+  return Convert(text, "UTF-8", codeset.c_str(), LocaleUnit(codeset));
+}
+
 }  // namespace vq

@@ -162,4 +162,12 @@ TextValue LocaleToGbk(std::string_view text) { return Utf8ToGbk(text); }
 
 std::string GbkToLocale(std::string_view gbk) { return GbkToUtf8(gbk); }
 
+// Windows hands the program UTF-8 (wmain converts), and its console shows UTF-8.
+std::string Utf8ToLocale(std::string_view utf8) {
+  return detail::ConvertUtf8Runs<std::string>(
+      utf8, [](std::string_view run) { return std::string(run); });
+}
+
+std::string LocaleToUtf8(std::string_view text) { return Utf8ToLocale(text); }
+
 }  // namespace vq

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/cli/report.h"
+
 namespace vq::cli {
 
 void SetUpCommand(CLI::App& app, const std::string& description, const std::string& footer) {
+  SetCommandName(app.get_name());
   app.description(description);
   app.footer(footer);
-  app.set_help_flag("-h,--help", "show this help");
+  app.set_help_flag("-h,--help", Tr("show this help"));
   app.get_formatter()->column_width(28);
   // Options may follow the URL, as with other tools; "--" still ends them.
   app.positionals_at_end(false);
@@ -20,18 +23,20 @@ std::optional<int> ParseCommand(CLI::App& app, std::vector<std::string> args) {
   try {
     app.parse(args);
   } catch (const CLI::CallForHelp&) {
-    std::fputs(app.help().c_str(), stdout);
-    return 0;
+    WriteOut(app.help());
+    return Code(FinishStandardOutput(ExitStatus::kSuccess));
   } catch (const CLI::ParseError& error) {
-    return UsageError(app, error.what());
+    // Not a pattern of the catalogue: the library's own words.
+    return UsageError(app, Message("%1", Utf8(error.what())));
   }
   return std::nullopt;
 }
 
-int UsageError(const CLI::App& app, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", app.get_name().c_str(), message.c_str(),
-               app.get_name().c_str());
-  return kUsageErrorStatus;
+int UsageError(const CLI::App& app, const Message& message) {
+  SetCommandName(app.get_name());
+  Say(message);
+  SayLine(Msg("Try '%1 --help'.", Utf8(app.get_name())));
+  return Code(ExitStatus::kUsage);
 }
 
 }  // namespace vq::cli

@@ -6,20 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/exit_status.h"
+#include "app/cli/message.h"
+
 namespace vq::cli {
 
-constexpr int kUsageErrorStatus = 2;
-
 // An app named "vidquill-cli COMMAND" with -h/--help and the given description; the footer
-// (exit statuses, notes) ends the help text.
+// (exit statuses, notes) ends the help text. Both in the user's language.
 void SetUpCommand(CLI::App& app, const std::string& description, const std::string& footer);
 
 // Parses the arguments after the command's name, in order; "--" ends the options. Returns the
-// exit status when the command ends here: 0 after the help was printed, kUsageErrorStatus after
+// exit status when the command ends here: 0 after the help was printed, the usage status after
 // a usage error was reported; nullopt when the command goes on.
 std::optional<int> ParseCommand(CLI::App& app, std::vector<std::string> args);
 
-// "vidquill-cli COMMAND: MESSAGE" and the hint to --help on standard error; kUsageErrorStatus.
-int UsageError(const CLI::App& app, const std::string& message);
+// "vidquill-cli COMMAND: MESSAGE" and the hint to --help on standard error; the usage status.
+int UsageError(const CLI::App& app, const Message& message);
 
 }  // namespace vq::cli

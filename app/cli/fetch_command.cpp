@@ -6,13 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "app/cli/base64.h"
 #include "app/cli/command_line.h"
 #include "app/cli/commands.h"
-#include "app/cli/fetch_base64.h"
-#include "app/cli/fetch_files.h"
 #include "app/cli/fetch_options.h"
-#include "app/cli/fetch_progress.h"
+#include "app/cli/output_file.h"
 #include "app/cli/platform_errors.h"
+#include "app/cli/progress_line.h"
+#include "app/cli/report.h"
 #include "app/gbk_convert.h"
 #include "text/text_ops.h"
 #include "web/exchange.h"
@@ -21,9 +22,6 @@
 namespace vq::cli {
 namespace {
 
-constexpr int kDone = 0;
-constexpr int kNotDone = 1;
-constexpr int kHttpFailure = 3;
 // What WebPageAccess's header scan sees when no response came back.
 constexpr std::int32_t kNoResponseBlock = 5000;
 
@@ -61,8 +59,8 @@ void ShowHeaderLines(std::string_view marker, std::string_view text) {
     const std::string_view line = rest.substr(0, end);
     rest.remove_prefix(std::min(rest.size(), end + 2));
     if (line.empty() && rest.empty()) break;
-    std::fprintf(stderr, "%.*s%s\n", static_cast<int>(marker.size()), marker.data(),
-                 GbkToLocale(line).c_str());
+    // Not a pattern of the catalogue: the marker and the line as they came.
+    SayLine(Message("%1%2", Arg::Own(std::string(marker)), Gbk(line)));
   }
 }
 
@@ -95,15 +93,16 @@ class FetchRun {
   bool Write(std::string_view bytes);
   void WriteJsonHead(const ExchangeOutcome& outcome);
   std::string JsonTail(const ExchangeOutcome& outcome);
-  int NoResponse(const ExchangeOutcome& outcome);
-  int Incomplete(const ExchangeOutcome& outcome);
+  ExitStatus NoResponse(const ExchangeOutcome& outcome);
+  ExitStatus Incomplete(const ExchangeOutcome& outcome);
+  ExitStatus Finish();
   std::string OutputName() const { return options_.output.value_or("-"); }
 
   const FetchOptions& options_;
   ExchangeRequest request_;
   ByteBuffer postBytesSent_;
   std::unique_ptr<OutputFile> output_;
-  std::string writeError_;
+  std::optional<Message> writeError_;
   bool writeFailed_ = false;
   bool httpFailure_ = false;
   std::uint64_t bodySoFar_ = 0;
@@ -113,10 +112,11 @@ class FetchRun {
 
 bool FetchRun::OpenOutput() {
   if (output_) return true;
-  output_ = OutputFile::Open(OutputName(), writeError_);
+  std::string error;
+  output_ = OutputFile::Open(OutputName(), error);
   if (!output_) {
     writeFailed_ = true;
-    writeError_ = "cannot write '" + OutputName() + "': " + writeError_;
+    writeError_ = Msg("cannot write '%1': %2", Native(OutputName()), Native(error));
   }
   return output_ != nullptr;
 }
@@ -126,7 +126,7 @@ bool FetchRun::Write(std::string_view bytes) {
   if (!bytes.empty() &&
       std::fwrite(bytes.data(), 1, bytes.size(), output_->Stream()) != bytes.size()) {
     writeFailed_ = true;
-    writeError_ = "writing '" + OutputName() + "' failed";
+    writeError_ = Msg("writing '%1' failed", Native(OutputName()));
   }
   return !writeFailed_;
 }
@@ -157,9 +157,10 @@ std::string FetchRun::JsonTail(const ExchangeOutcome& outcome) {
   if (outcome.error == 0) {
     tail += "  \"error\": null\n";
   } else {
-    const char* reason = DescribePlatformError(outcome.error);
+    // English, as scripts read it.
+    const PlatformError* row = FindPlatformError(outcome.error);
     tail += "  \"error\": {\"code\": " + std::to_string(outcome.error) +
-            ", \"message\": " + (reason ? nlohmann::json(reason).dump() : std::string("null")) +
+            ", \"message\": " + (row ? nlohmann::json(row->words).dump() : std::string("null")) +
             "}\n";
   }
   return tail + "}\n";
@@ -192,7 +193,7 @@ bool FetchRun::OnBody(std::string_view bytes) {
   return written;
 }
 
-int FetchRun::NoResponse(const ExchangeOutcome& outcome) {
+ExitStatus FetchRun::NoResponse(const ExchangeOutcome& outcome) {
   if (options_.verbose && outcome.opened) ShowHeaderLines("> ", outcome.sentHeaders);
   if (options_.json && OpenOutput()) {
     WriteJsonHead(outcome);
@@ -201,46 +202,52 @@ int FetchRun::NoResponse(const ExchangeOutcome& outcome) {
     // The JSON tells what happened; a file it goes to is kept apart like an incomplete body.
     output_->KeepPart(ignored);
   }
-  std::string where = options_.url;
   const bool plainHttp = ToLowerCase(TextLeft(request_.url, 5)) != "https";
-  if (options_.proxy && plainHttp) where += " through proxy " + *options_.proxy;
-  if (const std::string note = PortNote(request_.url, outcome); !note.empty()) {
-    std::fprintf(stderr, "vidquill-cli fetch: no response from %s%s\n", options_.url.c_str(),
-                 note.c_str());
-  } else if (outcome.cancelled) {
-    std::fprintf(stderr, "vidquill-cli fetch: no response from %s within %s seconds%s\n",
-                 where.c_str(), Seconds(options_.maxTimeMs).c_str(),
-                 ErrorNote(outcome.error).c_str());
-  } else {
-    std::fprintf(stderr, "vidquill-cli fetch: no response from %s%s\n", where.c_str(),
-                 ErrorNote(outcome.error).c_str());
+  const Message where =
+      options_.proxy && plainHttp
+          ? Msg("%1 through proxy %2", Native(options_.url), Native(*options_.proxy))
+          : Message("%1", Native(options_.url));
+  if (const Message note = PortNote(request_.url, outcome); !note.empty()) {
+    Say(Msg("no response from %1%2", Native(options_.url), note));
+    return ExitStatus::kBadAddress;
   }
-  return kNotDone;
+  if (outcome.cancelled) {
+    Say(Msg("no response from %1 within %2 seconds%3", where, Arg::Own(Seconds(options_.maxTimeMs)),
+            ErrorNote(outcome.error)));
+    return ExitStatus::kTimeout;
+  }
+  Say(Msg("no response from %1%2", where, ErrorNote(outcome.error)));
+  return NoResponseStatus(outcome);
 }
 
-int FetchRun::Incomplete(const ExchangeOutcome& outcome) {
+ExitStatus FetchRun::Incomplete(const ExchangeOutcome& outcome) {
   std::string error;
   const std::string part = output_->KeepPart(error);
-  const std::string count = BodyCount(outcome);
-  std::string why = ErrorNote(outcome.error);
-  if (outcome.cancelled) why = " (--max-time " + Seconds(options_.maxTimeMs) + " s passed)";
-  std::fprintf(stderr, "vidquill-cli fetch: incomplete body from %s: %s bytes arrived%s%s\n",
-               options_.url.c_str(), count.c_str(), why.c_str(),
-               part.empty() ? "" : ("; kept in " + part).c_str());
-  return kNotDone;
+  const Message why = outcome.cancelled
+                          ? Msg(" (--max-time %1 s passed)", Arg::Own(Seconds(options_.maxTimeMs)))
+                          : ErrorNote(outcome.error);
+  if (part.empty()) {
+    Say(Msg("incomplete body from %1: %2 bytes arrived%3", Native(options_.url), BodyCount(outcome),
+            why));
+  } else {
+    Say(Msg("incomplete body from %1: %2 bytes arrived%3; kept in %4", Native(options_.url),
+            BodyCount(outcome), why, Native(part)));
+  }
+  return outcome.cancelled ? ExitStatus::kTimeout : ExitStatus::kBodyCut;
 }
 
-int FetchRun::Run() {
+int FetchRun::Run() { return Code(FinishStandardOutput(Finish())); }
+
+ExitStatus FetchRun::Finish() {
   request_.url = LocaleToGbk(options_.url);
   request_.postText = options_.data ? LocaleToGbk(*options_.data) : TextValue();
   if (options_.dataFile) {
     std::string error;
     std::optional<ByteBuffer> content = ReadWholeFile(*options_.dataFile, error);
     if (!content) {
-      std::fprintf(stderr,
-                   "vidquill-cli fetch: cannot read '%s': %s\nTry 'vidquill-cli fetch --help'.\n",
-                   options_.dataFile->c_str(), error.c_str());
-      return kUsageErrorStatus;
+      Say(Msg("cannot read '%1': %2", Native(*options_.dataFile), Native(error)));
+      SayLine(Msg("Try '%1 --help'.", Utf8(CommandName())));
+      return ExitStatus::kUsage;
     }
     request_.postBytes = std::move(*content);
   }
@@ -266,25 +273,23 @@ int FetchRun::Run() {
   if (progress_) progress_->Finish(outcome.bodyBytes);
 
   if (httpFailure_) {
-    std::fprintf(stderr, "vidquill-cli fetch: HTTP %u from %s\n", outcome.status,
-                 options_.url.c_str());
-    return kHttpFailure;
+    Say(Msg("HTTP %1 from %2", outcome.status, Native(options_.url)));
+    return ExitStatus::kHttpError;
   }
   if (!outcome.responded) return NoResponse(outcome);
   if (writeFailed_) {
-    std::fprintf(stderr, "vidquill-cli fetch: %s\n", writeError_.c_str());
-    return kNotDone;
+    Say(*writeError_);
+    return ExitStatus::kWriteError;
   }
   if (options_.json) Write(JsonTail(outcome));
   if (!outcome.complete) return Incomplete(outcome);
   std::string error;
   if (writeFailed_ || !output_->Commit(error)) {
-    std::fprintf(
-        stderr, "vidquill-cli fetch: %s\n",
-        (writeFailed_ ? writeError_ : "cannot write '" + OutputName() + "': " + error).c_str());
-    return kNotDone;
+    Say(writeFailed_ ? *writeError_
+                     : Msg("cannot write '%1': %2", Native(OutputName()), Native(error)));
+    return ExitStatus::kWriteError;
   }
-  return kDone;
+  return ExitStatus::kSuccess;
 }
 
 }  // namespace
@@ -293,8 +298,8 @@ int RunFetch(const std::vector<std::string>& args) {
   FetchOptions options;
   if (const std::optional<int> ended = ParseFetchOptions(args, options)) return *ended;
   if (options.version) {
-    std::puts("vidquill-cli " VQ_VERSION);
-    return kDone;
+    WriteOut("vidquill-cli " VQ_VERSION "\n");
+    return Code(FinishStandardOutput(ExitStatus::kSuccess));
   }
   UseBinaryStandardStreams();
   return FetchRun(options).Run();

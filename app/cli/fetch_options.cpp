@@ -7,22 +7,22 @@
 #include <string>
 
 #include "app/cli/command_line.h"
+#include "app/cli/message.h"
 
 namespace vq::cli {
 namespace {
 
-constexpr const char* kDescription =
+constexpr const char* kDescription = TrMark(
     "Makes one HTTP(S) request and writes the response body to standard output or a file.\n"
-    "Texts are converted from the locale's encoding to GBK before they are sent.";
+    "Texts are converted from the locale's encoding to GBK before they are sent.");
 
-constexpr const char* kFooter =
+constexpr const char* kFooter = TrMark(
     "With -o FILE the body goes to a temporary file beside FILE, which replaces FILE only when\n"
     "the body is complete; an incomplete body is kept as FILE.part. A FILE that is not a\n"
     "regular file (/dev/null, a pipe, a terminal) is written directly.\n"
     "\n"
-    "Exit status: 0 when a response came back whole, 1 when none came back, the body was\n"
-    "incomplete or could not be written, 2 on a usage error, 3 with --fail when the HTTP\n"
-    "status was 400 or more.";
+    "Exit status: 0 when a response came back whole; 2 on a usage error; otherwise the code of\n"
+    "the failure (22 with --fail when the HTTP status was 400 or more).");
 
 // Seconds as given (fractions allowed) to whole milliseconds, at least 1.
 std::uint32_t Milliseconds(double seconds) {
@@ -35,7 +35,7 @@ std::uint32_t Milliseconds(double seconds) {
 
 std::optional<int> ParseFetchOptions(const std::vector<std::string>& args, FetchOptions& options) {
   CLI::App app{"", "vidquill-cli fetch"};
-  SetUpCommand(app, kDescription, kFooter);
+  SetUpCommand(app, Tr(kDescription), Tr(kFooter));
   std::optional<double> connectTimeout, maxTime;
   // No word of its own in the option's name column; a message that names the value.
   const CLI::Validator positive(
@@ -43,70 +43,73 @@ std::optional<int> ParseFetchOptions(const std::vector<std::string>& args, Fetch
         char* end = nullptr;
         const double seconds = std::strtod(value.c_str(), &end);
         const bool ok = !value.empty() && *end == '\0' && std::isfinite(seconds) && seconds > 0;
-        return ok ? std::string() : "takes a number of seconds above 0, not '" + value + "'";
+        return ok ? std::string()
+                  : Msg("takes a number of seconds above 0, not '%1'", Native(value)).Localized();
       },
       "");
-  app.add_option("URL", options.url, "the address to request")->type_name("");
+  app.add_option("URL", options.url, Tr("the address to request"))->type_name("");
   app.add_option("--method", options.method,
-                 "1 sends POST, any other number GET; any non-zero number sends the body "
-                 "(default 0, or 1 when --data or --data-file is given)")
+                 Tr("1 sends POST, any other number GET; any non-zero number sends the body "
+                    "(default 0, or 1 when --data or --data-file is given)"))
       ->type_name("N");
   app.add_option("--data", options.data,
-                 "request body as text (used when --data-file gives no bytes)")
+                 Tr("request body as text (used when --data-file gives no bytes)"))
       ->type_name("TEXT");
   app.add_option("--data-file", options.dataFile,
-                 "request body from a file, '-' for standard input")
+                 Tr("request body from a file, '-' for standard input"))
       ->type_name("FILE");
   app.add_option("-H,--header", options.headers,
-                 "extra request header line NAME: VALUE "
-                 "(repeatable)")
+                 Tr("extra request header line NAME: VALUE "
+                    "(repeatable)"))
       ->type_name("LINE")
       ->allow_extra_args(false);
   app.add_option("-b,--cookies", options.cookies,
-                 "cookie string to send and merge the response's cookies into; given at all "
-                 "(even empty), the cookie store is not used")
+                 Tr("cookie string to send and merge the response's cookies into; given at all "
+                    "(even empty), the cookie store is not used"))
       ->type_name("STRING");
-  app.add_flag("--no-redirect", options.noRedirect, "do not follow redirects");
-  app.add_option("-x,--proxy", options.proxy, "proxy for plain-http requests")
+  app.add_flag("--no-redirect", options.noRedirect, Tr("do not follow redirects"));
+  app.add_option("-x,--proxy", options.proxy, Tr("proxy for plain-http requests"))
       ->type_name("HOST:PORT");
-  app.add_flag("-i,--include", options.include, "write the response header block before the body");
-  app.add_option("-o,--output", options.output, "write to FILE instead of standard output")
+  app.add_flag("-i,--include", options.include,
+               Tr("write the response header block before the body"));
+  app.add_option("-o,--output", options.output, Tr("write to FILE instead of standard output"))
       ->type_name("FILE");
   app.add_flag("--json", options.json,
-               "write one JSON object with every output of the request; the body as base64");
-  app.add_flag("-s,--silent", options.silent, "no progress line");
+               Tr("write one JSON object with every output of the request; the body as base64"));
+  app.add_flag("-s,--silent", options.silent, Tr("no progress line"));
   app.add_flag("--fail", options.fail,
-               "an HTTP status of 400 or more writes no body and exits with status 3");
+               Tr("an HTTP status of 400 or more writes no body and exits with status 22"));
   app.add_option("--connect-timeout", connectTimeout,
-                 "give up connecting (TLS included) after S seconds")
+                 Tr("give up connecting (TLS included) after S seconds"))
       ->type_name("S")
       ->check(positive);
-  app.add_option("--max-time", maxTime, "end the whole exchange after S seconds")
+  app.add_option("--max-time", maxTime, Tr("end the whole exchange after S seconds"))
       ->type_name("S")
       ->check(positive);
   app.add_flag("-v,--verbose", options.verbose,
-               "the request's header text and the response header block on standard error");
-  app.add_flag("--version", options.version, "show the version");
+               Tr("the request's header text and the response header block on standard error"));
+  app.add_flag("--version", options.version, Tr("show the version"));
 
   if (const std::optional<int> ended = ParseCommand(app, args)) return ended;
   // --version answers even without a URL.
   if (options.version) return std::nullopt;
   if (options.json && options.include)
-    return UsageError(app, "--json and --include exclude each other");
-  if (options.url.empty()) return UsageError(app, "no URL given");
+    return UsageError(app, Msg("--json and --include exclude each other"));
+  if (options.url.empty()) return UsageError(app, Msg("no URL given"));
   if (connectTimeout) options.connectTimeoutMs = Milliseconds(*connectTimeout);
   if (maxTime) options.maxTimeMs = Milliseconds(*maxTime);
 
   for (const std::string& line : options.headers) {
     if (line.find(':') == std::string::npos) {
-      return UsageError(app, "header line without a colon: '" + line + "'");
+      return UsageError(app, Msg("header line without a colon: '%1'", Native(line)));
     }
   }
   if (options.cookies && options.cookies->find_first_of("\r\n") != std::string::npos) {
-    return UsageError(app, "the cookie string holds a line break, which would add a header line");
+    return UsageError(app,
+                      Msg("the cookie string holds a line break, which would add a header line"));
   }
   if (options.url.find_first_of("\r\n") != std::string::npos) {
-    return UsageError(app, "the URL holds a line break; no request is made for it");
+    return UsageError(app, Msg("the URL holds a line break; no request is made for it"));
   }
   return std::nullopt;
 }

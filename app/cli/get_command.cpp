@@ -2,7 +2,6 @@
 // Referer, into a file.
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,11 +9,12 @@
 
 #include "app/cli/command_line.h"
 #include "app/cli/commands.h"
-#include "app/cli/fetch_files.h"
-#include "app/cli/fetch_progress.h"
 #include "app/cli/input_lines.h"
+#include "app/cli/output_file.h"
 #include "app/cli/page_resolution.h"
 #include "app/cli/platform_errors.h"
+#include "app/cli/progress_line.h"
+#include "app/cli/report.h"
 #include "app/gbk_convert.h"
 #include "app/share_text.h"
 #include "app/video_file_name.h"
@@ -23,37 +23,23 @@
 namespace vq::cli {
 namespace {
 
-constexpr int kFailed = 1;
-constexpr int kHttpError = 3;
-
-constexpr const char* kDescription =
+constexpr const char* kDescription = TrMark(
     "Resolves each share page as 'vidquill-cli resolve' does and downloads its video, sending\n"
     "the page's address as Referer. Without -o the file is named after the last segment of the\n"
     "video address's path and lands in the current folder; an existing file is kept unless\n"
-    "--force is given. Without arguments the inputs are the lines of standard input.";
+    "--force is given. Without arguments the inputs are the lines of standard input.");
 
-constexpr const char* kFooter =
+constexpr const char* kFooter = TrMark(
     "A body that arrives whole replaces the file at once; one cut short is kept as FILE.part.\n"
-    "The name of each saved file is printed on standard output.\n"
-    "Exit status: 0 when every video was saved; otherwise that of the first input that failed:\n"
-    "1 for a page or download that failed, 3 when the video's server answered 400 or more;\n"
-    "2 on a usage error.";
+    "The name of each saved file is printed on standard output (not with -o -).\n"
+    "Exit status: 0 when every video was saved; otherwise that of the first input that failed;\n"
+    "2 on a usage error.");
 
 struct Options {
   std::optional<std::string> output;
   bool force = false;
   bool silent = false;
 };
-
-// One line on standard error; the texts in it are GBK.
-void Say(const TextValue& gbk) {
-  std::cout.flush();
-  std::string line = "vidquill-cli get: " + GbkToLocale(gbk);
-  for (char& c : line) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  std::cerr << line << '\n';
-}
 
 // Whether anything holds the name: anything but a plain file, or a file that opens. The kind is
 // asked first: opening a named pipe would wait for a writer.
@@ -66,9 +52,14 @@ bool NameInUse(const std::string& name) {
   return false;
 }
 
+Failure Taken(const std::string& fileName) {
+  return {Msg("%1 exists; not overwritten (--force replaces it)", Native(fileName)),
+          ExitStatus::kUnsafeFileName};
+}
+
 // Downloads one video into the file; the exit status of this input.
-int Download(const TextValue& video, const TextValue& referer, const std::string& fileName,
-             bool replace, bool silent) {
+ExitStatus Download(const TextValue& video, const TextValue& referer, const std::string& fileName,
+                    bool replace, bool silent) {
   ExchangeRequest request;
   request.url = video;
   request.headers = "Referer: " + referer;
@@ -95,55 +86,60 @@ int Download(const TextValue& video, const TextValue& referer, const std::string
   const ExchangeOutcome outcome = Exchange(request, sink, onResponse);
   if (progress) progress->Finish(received);
 
-  const TextValue name = LocaleToGbk(fileName);
+  const auto fail = [](const Failure& failure) {
+    Say(failure.message);
+    return failure.status;
+  };
   if (!outcome.responded) {
-    Say("no response from " + video + ErrorNote(outcome.error));
-    return kFailed;
+    return fail({Msg("no response from %1%2", Gbk(video), ErrorNote(outcome.error)),
+                 NoResponseStatus(outcome)});
   }
   if (outcome.status < 200 || outcome.status >= 300) {
-    Say("HTTP " + std::to_string(outcome.status) + " from " + video);
-    return outcome.status >= 400 ? kHttpError : kFailed;
+    return fail({Msg("HTTP %1 from %2", outcome.status, Gbk(video)),
+                 outcome.status >= 400 ? ExitStatus::kHttpError : ExitStatus::kOther});
   }
   if (!file) {
-    Say("cannot write " + name + ": " + LocaleToGbk(error));
-    return kFailed;
+    return fail(
+        {Msg("cannot write %1: %2", Native(fileName), Native(error)), ExitStatus::kWriteError});
   }
   // A file left behind by a failed write is removed with the temporary file.
-  if (!written) {
-    Say("writing " + name + " failed");
-    return kFailed;
-  }
+  if (!written) return fail({Msg("writing %1 failed", Native(fileName)), ExitStatus::kWriteError});
   if (!outcome.complete) {
     const std::string part = file->KeepPart(error);
-    Say("incomplete video from " + video + " (" + BodyCount(outcome) + " bytes)" +
-        ErrorNote(outcome.error) +
-        (part.empty() ? std::string() : "; kept as " + LocaleToGbk(part)));
-    return kFailed;
+    if (part.empty()) {
+      return fail({Msg("incomplete video from %1 (%2 bytes)%3", Gbk(video), BodyCount(outcome),
+                       ErrorNote(outcome.error)),
+                   ExitStatus::kBodyCut});
+    }
+    return fail({Msg("incomplete video from %1 (%2 bytes)%3; kept as %4", Gbk(video),
+                     BodyCount(outcome), ErrorNote(outcome.error), Native(part)),
+                 ExitStatus::kBodyCut});
   }
   // The name may have been taken while the body came in: the move itself then refuses it.
   bool taken = false;
   if ((!replace && NameInUse(fileName)) || !file->Commit(error, replace, &taken)) {
-    if (taken || error.empty()) {
-      Say(name + " exists; not overwritten (--force replaces it)");
-    } else {
-      Say("cannot save " + name + ": " + LocaleToGbk(error));
-    }
-    return kFailed;
+    if (taken || error.empty()) return fail(Taken(fileName));
+    return fail(
+        {Msg("cannot save %1: %2", Native(fileName), Native(error)), ExitStatus::kWriteError});
   }
-  std::cout << fileName << '\n';
-  std::cout.flush();
-  return 0;
+  // Standard output carries the video itself with -o -.
+  if (fileName != "-") WriteOut(fileName + "\n");
+  FlushOut();
+  return ExitStatus::kSuccess;
 }
 
-// One input (native encoding) from share text to saved file; its exit status.
-int Get(const std::string& given, const Options& options) {
-  const TextValue address = AddressInShareText(LocaleToGbk(given));
+// One input from share text to saved file; its exit status.
+ExitStatus Get(const Input& input, const Options& options) {
+  if (input.refusedLine) {
+    const Failure refused = RefusedLineFailure(*input.refusedLine);
+    Say(refused.message);
+    return refused.status;
+  }
+  const TextValue address = AddressInShareText(LocaleToGbk(input.text));
   const PageResolution page = ResolvePage(address, false);
   if (page.failure) {
-    std::cout.flush();
-    // The same line as resolve gives.
-    std::cerr << GbkToLocale(*page.failure) << '\n';
-    return kFailed;
+    Say(page.failure->message);
+    return page.failure->status;
   }
   std::string fileName;
   if (options.output) {
@@ -151,14 +147,17 @@ int Get(const std::string& given, const Options& options) {
   } else {
     const std::optional<TextValue> name = VideoFileName(page.video);
     if (!name) {
-      Say("no safe file name in " + page.video +
-          " (its last path segment is empty or could leave this folder); give -o FILE");
-      return kFailed;
+      Say(
+          Msg("no safe file name in %1 (its last path segment is empty or could leave this "
+              "folder); give -o FILE",
+              Gbk(page.video)));
+      return ExitStatus::kUnsafeFileName;
     }
     fileName = GbkToLocale(*name);
     if (!options.force && NameInUse(fileName)) {
-      Say(*name + " exists; not overwritten (--force replaces it)");
-      return kFailed;
+      const Failure taken = Taken(fileName);
+      Say(taken.message);
+      return taken.status;
     }
   }
   const TextValue referer = page.outcome.finalAddress.empty() ? address : page.outcome.finalAddress;
@@ -170,36 +169,32 @@ int Get(const std::string& given, const Options& options) {
 
 int RunGet(const std::vector<std::string>& args) {
   CLI::App app("", "vidquill-cli get");
-  SetUpCommand(app, kDescription, kFooter);
+  SetUpCommand(app, Tr(kDescription), Tr(kFooter));
   Options options;
   std::vector<std::string> inputs;
-  app.add_option("-o,--output", options.output, "save to FILE (one input only)")->type_name("FILE");
-  app.add_flag("--force", options.force, "replace a file of the video's name");
-  app.add_flag("-s,--silent", options.silent, "no progress line");
-  app.add_option("text", inputs, "share text or share-page address");
+  app.add_option("-o,--output", options.output, Tr("save to FILE (one input only)"))
+      ->type_name("FILE");
+  app.add_flag("--force", options.force, Tr("replace a file of the video's name"));
+  app.add_flag("-s,--silent", options.silent, Tr("no progress line"));
+  app.add_option("text", inputs, Tr("share text or share-page address"));
   if (const std::optional<int> ended = ParseCommand(app, args)) return *ended;
-
-  if (inputs.empty()) {
-    std::size_t lineNumber = 0;
-    while (const std::optional<InputLine> line = NextInputLine(std::cin, lineNumber)) {
-      if (line->holdsNul) {
-        std::cerr << "vidquill-cli get: line " << line->number
-                  << " of standard input holds a NUL byte; skipped\n";
-      } else {
-        inputs.push_back(line->text);
-      }
-    }
-  }
   if (options.output && inputs.size() > 1) {
-    return UsageError(
-        app, "-o names one file, but " + std::to_string(inputs.size()) + " inputs were given");
+    return UsageError(app, Msg("-o names one file, but %1 inputs were given", inputs.size()));
   }
-  int status = 0;
-  for (const std::string& input : inputs) {
-    const int result = Get(input, options);
-    if (status == 0) status = result;
-  }
-  return status;
+  if (options.output && *options.output == "-") UseBinaryStandardStreams();
+
+  BatchStatus status;
+  std::size_t count = 0;
+  ForEachInput(inputs, [&](const Input& input) {
+    // Lines of standard input are not counted ahead: one with -o is the only one taken.
+    if (options.output && ++count > 1) {
+      Say(Msg("-o names one file: input %1 is not downloaded", count));
+      status.Add(ExitStatus::kUsage);
+      return;
+    }
+    status.Add(Get(input, options));
+  });
+  return Code(FinishStandardOutput(status.Status()));
 }
 
 }  // namespace vq::cli

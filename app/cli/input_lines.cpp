@@ -1,5 +1,7 @@
 #include "app/cli/input_lines.h"
 
+#include <iostream>
+
 #include "app/gbk_convert.h"
 #include "app/share_text.h"
 
@@ -16,6 +18,25 @@ std::optional<InputLine> NextInputLine(std::istream& in, std::size_t& lineNumber
     return line;
   }
   return std::nullopt;
+}
+
+Failure RefusedLineFailure(std::size_t lineNumber) {
+  return {Msg("line %1 of standard input holds a NUL byte; skipped", lineNumber),
+          ExitStatus::kBadAddress};
+}
+
+void ForEachInput(const std::vector<std::string>& arguments,
+                  const std::function<void(Input)>& use) {
+  if (!arguments.empty()) {
+    for (const std::string& argument : arguments) use(Input{argument, std::nullopt});
+    return;
+  }
+  std::size_t lineNumber = 0;
+  while (std::optional<InputLine> line = NextInputLine(std::cin, lineNumber)) {
+    const std::optional<std::size_t> refused =
+        line->holdsNul ? std::optional<std::size_t>(line->number) : std::nullopt;
+    use(Input{std::move(line->text), refused});
+  }
 }
 
 }  // namespace vq::cli

@@ -5,29 +5,32 @@
 
 #include "app/cli/command_line.h"
 #include "app/cli/commands.h"
+#include "app/cli/message.h"
+#include "app/cli/report.h"
 
 namespace {
 
-constexpr const char* kCommands =
+constexpr const char* kCommands = vq::cli::TrMark(
     "Commands:\n"
     "  resolve [TEXT ...]        print the video address of each share page\n"
     "  get [TEXT ...]            download the video of each share page into a file\n"
     "  fetch [options] URL       make one request and print what the server answered\n"
     "\n"
-    "vidquill-cli COMMAND --help describes a command.";
+    "vidquill-cli COMMAND --help describes a command.");
 
 int Dispatch(const std::vector<std::string>& args) {
   CLI::App app{"", "vidquill-cli"};
-  vq::cli::SetUpCommand(app, "The command-line face of Vidquill.", kCommands);
+  vq::cli::SetUpCommand(app, vq::cli::Tr("The command-line face of Vidquill."),
+                        vq::cli::Tr(kCommands));
   bool version = false;
-  app.add_flag("--version", version, "show the version");
+  app.add_flag("--version", version, vq::cli::Tr("show the version"));
   // The first word that is no option of its own names the command; what follows is the
   // command's business.
   app.prefix_command();
   if (const std::optional<int> ended = vq::cli::ParseCommand(app, args)) return *ended;
   if (version) {
-    std::puts("vidquill-cli " VQ_VERSION);
-    return 0;
+    vq::cli::WriteOut("vidquill-cli " VQ_VERSION "\n");
+    return vq::cli::Code(vq::cli::FinishStandardOutput(vq::cli::ExitStatus::kSuccess));
   }
   std::vector<std::string> rest = app.remaining();
   const std::string command = rest.empty() ? std::string() : rest.front();
@@ -36,11 +39,11 @@ int Dispatch(const std::vector<std::string>& args) {
   if (command == "resolve") return vq::cli::RunResolve(rest);
   if (command == "get") return vq::cli::RunGet(rest);
   if (command == "help") {
-    std::fputs(app.help().c_str(), stdout);
-    return 0;
+    vq::cli::WriteOut(app.help());
+    return vq::cli::Code(vq::cli::FinishStandardOutput(vq::cli::ExitStatus::kSuccess));
   }
-  if (command.empty()) return vq::cli::UsageError(app, "no command given");
-  return vq::cli::UsageError(app, "unknown command '" + command + "'");
+  if (command.empty()) return vq::cli::UsageError(app, vq::cli::Msg("no command given"));
+  return vq::cli::UsageError(app, vq::cli::Msg("unknown command '%1'", vq::cli::Native(command)));
 }
 
 }  // namespace

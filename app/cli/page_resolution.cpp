@@ -12,8 +12,6 @@
 namespace vq::cli {
 namespace {
 
-constexpr std::uint32_t kCertificateForAnotherHost = 12038;
-
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -49,32 +47,50 @@ TextValue Absolute(std::string_view reference, const ExchangeOutcome& outcome,
   return ResolveReference(base, reference);
 }
 
-std::optional<TextValue> FailureOf(const TextValue& address, const ExchangeOutcome& outcome,
-                                   bool previewFound) {
+// Whether the platform follows a redirect of this kind (301, 302, 303, 307, never https to
+// http): one that still stands at the end was one hop too many.
+bool IsFollowedRedirect(std::uint32_t status, std::string_view from, std::string_view to) {
+  if (status != 301 && status != 302 && status != 303 && status != 307) return false;
+  const bool fromHttps = ToLowerCase(TextLeft(from, 6)) == "https:";
+  const bool toHttps = ToLowerCase(TextLeft(to, 6)) == "https:";
+  return !(fromHttps && !toHttps);
+}
+
+std::optional<Failure> FailureOf(const TextValue& address, const ExchangeOutcome& outcome,
+                                 bool previewFound) {
   if (!outcome.responded) {
-    if (const std::string note = PortNote(address, outcome); !note.empty()) {
-      return "cannot download: " + address + note;
+    if (const Message note = PortNote(address, outcome); !note.empty()) {
+      return Failure{Msg("cannot download: %1%2", Gbk(address), note), ExitStatus::kBadAddress};
     }
-    if (outcome.error == kCertificateForAnotherHost) {
-      return "certificate for another host: " + address + " (error " +
-             std::to_string(outcome.error) + ")";
-    }
-    return "cannot download: " + address + ErrorNote(outcome.error);
+    return Failure{Msg("cannot download: %1%2", Gbk(address), ErrorNote(outcome.error)),
+                   NoResponseStatus(outcome)};
   }
   if (outcome.status >= 300 && outcome.status < 400) {
     const TextValue location = LocationOf(outcome.responseHeaders);
     if (!location.empty()) {
-      return "redirect not followed from " + address + " to " +
-             Absolute(location, outcome, address);
+      const TextValue target = Absolute(location, outcome, address);
+      const std::string_view from =
+          outcome.finalAddress.empty() ? std::string_view(address) : outcome.finalAddress;
+      if (IsFollowedRedirect(outcome.status, from, target)) {
+        return Failure{
+            Msg("too many redirects from %1 (the last to %2)", Gbk(address), Gbk(target)),
+            ExitStatus::kTooManyRedirects};
+      }
+      return Failure{Msg("redirect not followed from %1 to %2", Gbk(address), Gbk(target)),
+                     ExitStatus::kRedirectNotFollowed};
     }
   }
   if (outcome.status < 200 || outcome.status >= 300) {
-    return "HTTP " + std::to_string(outcome.status) + " from " + address;
+    return Failure{Msg("HTTP %1 from %2", outcome.status, Gbk(address)),
+                   outcome.status >= 400 ? ExitStatus::kHttpError : ExitStatus::kOther};
   }
   if (!outcome.complete) {
-    return "incomplete page from " + address + " (" + BodyCount(outcome) + " bytes)";
+    return Failure{Msg("incomplete page from %1 (%2 bytes)", Gbk(address), BodyCount(outcome)),
+                   ExitStatus::kBodyCut};
   }
-  if (!previewFound) return "no video preview in: " + address;
+  if (!previewFound) {
+    return Failure{Msg("no video preview in: %1", Gbk(address)), ExitStatus::kNoPreview};
+  }
   return std::nullopt;
 }
 

@@ -1,59 +1,61 @@
 #include "app/cli/platform_errors.h"
 
+#include <iterator>
+
 #include "web/url.h"
 
 namespace vq::cli {
+namespace {
 
-const char* DescribePlatformError(std::uint32_t code) {
-  switch (code) {
-    case 12002:
-      return "timed out";
-    case 12005:
-      return "address not usable";
-    case 12007:
-      return "host name not resolved";
-    case 12017:
-      return "cancelled";
-    case 12029:
-      return "cannot connect";
-    case 12030:
-      return "connection aborted";
-    case 12031:
-      return "connection reset";
-    case 12037:
-      return "certificate expired or not yet valid";
-    case 12038:
-      return "certificate for another host";
-    case 12045:
-      return "certificate from an unknown authority";
-    case 12152:
-      return "invalid server response";
-    case 12169:
-      return "invalid certificate";
-    case 12175:
-      return "secure connection failed";
-    default:
-      return nullptr;
+constexpr PlatformError kPlatformErrors[] = {
+    {12002, TrMark("timed out"), ExitStatus::kTimeout},
+    {12005, TrMark("address not usable"), ExitStatus::kBadAddress},
+    {12006, TrMark("scheme not supported"), ExitStatus::kUnsupportedScheme},
+    {12007, TrMark("host name not resolved"), ExitStatus::kHostNotResolved},
+    {12017, TrMark("cancelled"), ExitStatus::kTimeout},
+    {12029, TrMark("cannot connect"), ExitStatus::kCannotConnect},
+    {12030, TrMark("connection aborted"), ExitStatus::kReceiveFailure},
+    {12031, TrMark("connection reset"), ExitStatus::kReceiveFailure},
+    {12037, TrMark("certificate expired or not yet valid"), ExitStatus::kCertificate},
+    {12038, TrMark("certificate for another host"), ExitStatus::kCertificate},
+    {12045, TrMark("certificate from an unknown authority"), ExitStatus::kCertificate},
+    {12152, TrMark("invalid server response"), ExitStatus::kNotHttp},
+    {12169, TrMark("invalid certificate"), ExitStatus::kCertificate},
+    {12175, TrMark("secure connection failed"), ExitStatus::kTlsHandshake},
+};
+
+}  // namespace
+
+const PlatformError* FindPlatformError(std::uint32_t code) {
+  for (const PlatformError& row : kPlatformErrors) {
+    if (row.code == code) return &row;
   }
+  return nullptr;
 }
 
-std::string ErrorNote(std::uint32_t code) {
-  if (code == 0) return "";
-  const char* reason = DescribePlatformError(code);
-  return std::string(" (") + (reason ? std::string(reason) + ", " : "") + "error " +
-         std::to_string(code) + ")";
+Message ErrorNote(std::uint32_t code) {
+  if (code == 0) return Message();
+  if (const PlatformError* row = FindPlatformError(code)) {
+    return Msg(" (%1, error %2)", Msg(row->words), code);
+  }
+  return Msg(" (error %1)", code);
 }
 
-std::string BodyCount(const ExchangeOutcome& outcome) {
-  std::string count = std::to_string(outcome.bodyBytes);
-  if (outcome.contentLength) count += " of " + std::to_string(*outcome.contentLength);
-  return count;
+ExitStatus NoResponseStatus(const ExchangeOutcome& outcome) {
+  if (!outcome.opened) return ExitStatus::kBadAddress;
+  if (const PlatformError* row = FindPlatformError(outcome.error)) return row->status;
+  return ExitStatus::kOther;
 }
 
-std::string PortNote(std::string_view url, const ExchangeOutcome& outcome) {
+Arg BodyCount(const ExchangeOutcome& outcome) {
+  if (outcome.contentLength) return Msg("%1 of %2", outcome.bodyBytes, *outcome.contentLength);
+  return outcome.bodyBytes;
+}
+
+Message PortNote(std::string_view url, const ExchangeOutcome& outcome) {
   const std::int32_t port = UrlPort(url);
-  if (outcome.opened || IsPortInRange(port)) return {};
-  return " (port " + std::to_string(port) + " out of range)";
+  if (outcome.opened || IsPortInRange(port)) return Message();
+  return Msg(" (port %1 out of range)", port);
 }
 
 }  // namespace vq::cli

@@ -1,4 +1,4 @@
-#include "app/cli/fetch_base64.h"
+#include "app/cli/base64.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "app/cli/fetch_files.h"
+#include "app/cli/output_file.h"
 
 #include <cerrno>
 #include <cstring>

@@ -297,7 +297,7 @@ TEST_F(CliFetch, RedirectsAndProxy) {
   }
 }
 
-TEST_F(CliFetch, NoResponseIsExitOneWithOneLine) {
+TEST_F(CliFetch, NoResponseGivesItsStatusAndOneLine) {
   std::string refused;
   {
     LoopbackServer gone;
@@ -305,7 +305,7 @@ TEST_F(CliFetch, NoResponseIsExitOneWithOneLine) {
   }
   std::ofstream(dir_ / "keep.txt") << "kept";
   const CliRun run = RunCli({"fetch", "-o", (dir_ / "keep.txt").string(), refused});
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 7);
   EXPECT_EQ(run.out, "");
   EXPECT_THAT(run.err, StartsWith("vidquill-cli fetch: no response from " + refused));
   EXPECT_THAT(run.err, HasSubstr("12029"));
@@ -313,7 +313,7 @@ TEST_F(CliFetch, NoResponseIsExitOneWithOneLine) {
   EXPECT_EQ(FileText(dir_ / "keep.txt"), "kept") << "not truncated for nothing";
 
   const CliRun json = RunCli({"fetch", "--json", refused});
-  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(json.status, 7);
   const auto parsed = nlohmann::json::parse(json.out);
   EXPECT_TRUE(parsed.at("ResponseHeaders").is_null());
   EXPECT_TRUE(parsed.at("RedirectTarget").is_null());
@@ -326,7 +326,7 @@ TEST_F(CliFetch, NoResponseIsExitOneWithOneLine) {
   LoopbackServer server;
   const std::string tooHigh = "http://127.0.0.1:" + std::to_string(server.Port() + 65536) + "/x";
   const CliRun port = RunCli({"fetch", tooHigh});
-  EXPECT_EQ(port.status, 1);
+  EXPECT_EQ(port.status, 3);
   EXPECT_EQ(port.err, "vidquill-cli fetch: no response from " + tooHigh + " (port " +
                           std::to_string(server.Port() + 65536) + " out of range)\n");
   EXPECT_EQ(server.ConnectionCount(), 0u);
@@ -352,7 +352,7 @@ TEST_F(CliFetch, IncompleteBodyIsKeptApartAndTheFileStaysUntouched) {
     const auto file = dir_ / "clip.mp4";
     std::ofstream(file) << "old";
     const CliRun run = RunCli({"fetch", "-o", file.string(), cut.Url("/")});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, 18);
     EXPECT_EQ(run.err, "vidquill-cli fetch: incomplete body from " + cut.Url("/") + ": " + c.count +
                            " arrived (connection aborted, error 12030); kept in " + file.string() +
                            ".part\n");
@@ -361,7 +361,7 @@ TEST_F(CliFetch, IncompleteBodyIsKeptApartAndTheFileStaysUntouched) {
     std::filesystem::remove(file.string() + ".part");
 
     const CliRun json = RunCli({"fetch", "--json", cut.Url("/")});
-    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.status, 18);
     const auto parsed = nlohmann::json::parse(json.out);
     EXPECT_EQ(Base64Decode(parsed.at("body")), "abc");
     EXPECT_EQ(parsed.at("complete"), false);
@@ -413,7 +413,7 @@ TEST_F(CliFetch, FileNamesNearTheLengthLimit) {
     connection.Write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc");
   });
   const CliRun partial = RunCli({"fetch", "-o", file.string(), cut.Url("/")});
-  EXPECT_EQ(partial.status, 1);
+  EXPECT_EQ(partial.status, 18);
   std::vector<std::filesystem::path> kept;
   for (const auto& entry : std::filesystem::directory_iterator(dir_)) kept.push_back(entry.path());
   ASSERT_EQ(kept.size(), 1u);
@@ -454,7 +454,7 @@ TEST_F(CliFetch, ProgressLineOnATerminal) {
 TEST_F(CliFetch, FailOnHttpErrorsWritesNoBody) {
   const auto file = dir_ / "out";
   const CliRun failed = RunCli({"fetch", "--fail", "-o", file.string(), server_.Url("/missing")});
-  EXPECT_EQ(failed.status, 3);
+  EXPECT_EQ(failed.status, 22);
   EXPECT_EQ(failed.err, "vidquill-cli fetch: HTTP 404 from " + server_.Url("/missing") + "\n");
   EXPECT_FALSE(std::filesystem::exists(file));
   const CliRun plain = RunCli({"fetch", server_.Url("/missing")});
@@ -472,7 +472,7 @@ TEST_F(CliFetch, MaxTimeEndsAStalledExchange) {
   const auto started = std::chrono::steady_clock::now();
   const CliRun run = RunCli({"fetch", "--max-time", "0.5", stalled.Url("/")});
   const auto took = std::chrono::steady_clock::now() - started;
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 28);
   EXPECT_EQ(run.out, "ab");
   EXPECT_THAT(run.err, HasSubstr("incomplete body from " + stalled.Url("/") +
                                  ": 2 of 100 bytes arrived (--max-time 0.5 s passed)"));
@@ -486,7 +486,7 @@ TEST_F(CliFetch, ProxyThatIsDownIsNamed) {
     proxy = "127.0.0.1:" + std::to_string(gone.Port());
   }
   const CliRun run = RunCli({"fetch", "-x", proxy, "http://vq-proxied.invalid/p"});
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 7);
   EXPECT_EQ(run.err,
             "vidquill-cli fetch: no response from http://vq-proxied.invalid/p through "
             "proxy " +
@@ -554,7 +554,7 @@ TEST_F(CliFetch, HelpAndVersion) {
   for (const char* option :
        {"--method", "--data-file", "--header", "--cookies", "--no-redirect", "--proxy", "--include",
         "--output", "--json", "--silent", "--fail", "--connect-timeout", "--max-time", "--verbose",
-        "Exit status: 0", "3 with --fail"}) {
+        "Exit status: 0", "22 with --fail"}) {
     EXPECT_THAT(help.out, HasSubstr(option));
   }
   const CliRun version = RunCli({"fetch", "--version"});

@@ -70,27 +70,29 @@ TEST_F(CliResolveTest, EachReasonOfAFailure) {
   struct Case {
     std::string address;
     std::string err;
+    int status;
   };
   const Case cases[] = {
-      {closed, "cannot download: " + closed + " (cannot connect, error 12029)\n"},
-      {"", "cannot download:  (host name not resolved, error 12007)\n"},
+      {closed, "cannot download: " + closed + " (cannot connect, error 12029)", 7},
+      {"", "cannot download:  (host name not resolved, error 12007)", 6},
       {"http://127.0.0.1:70000/share",
-       "cannot download: http://127.0.0.1:70000/share (port 70000 out of range)\n"},
+       "cannot download: http://127.0.0.1:70000/share (port 70000 out of range)", 3},
       // This process trusts only the system's authorities, not the tests' own.
-      {tls.Url("/s"), "cannot download: " + tls.Url("/s") +
-                          " (certificate from an unknown authority, error "
-                          "12045)\n"},
-      {missing, "HTTP 404 from " + missing + "\n"},
-      {moved, "redirect not followed from " + moved + " to " + share + "\n"},
-      {cut, "incomplete page from " + cut + " (300 of 1000 bytes)\n"},
-      {noPreview, "no video preview in: " + noPreview + "\n"},
+      {tls.Url("/s"),
+       "cannot download: " + tls.Url("/s") +
+           " (certificate from an unknown authority, error 12045)",
+       60},
+      {missing, "HTTP 404 from " + missing, 22},
+      {moved, "redirect not followed from " + moved + " to " + share, 113},
+      {cut, "incomplete page from " + cut + " (300 of 1000 bytes)", 18},
+      {noPreview, "no video preview in: " + noPreview, 110},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.address);
     const ProgramResult result = Resolve({c.address});
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, c.status);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.err, "vidquill-cli resolve: " + c.err + "\n");
   }
 }
 
@@ -138,7 +140,8 @@ TEST_F(CliResolveTest, ShareTextsGiveTheirFirstAddress) {
 
   // A failure names the address taken from the text.
   const ProgramResult failed = Resolve({"看看 " + server_.Url("/nopreview") + " 复制"});
-  EXPECT_EQ(failed.err, "no video preview in: " + server_.Url("/nopreview") + "\n");
+  EXPECT_EQ(failed.err,
+            "vidquill-cli resolve: no video preview in: " + server_.Url("/nopreview") + "\n");
 }
 
 TEST_F(CliResolveTest, RelativePreviewAddressesBecomeAbsolute) {
@@ -172,9 +175,9 @@ TEST_F(CliResolveTest, RelativePreviewAddressesBecomeAbsolute) {
 TEST_F(CliResolveTest, ExactPassesTheTextAsTyped) {
   const std::string text = "看看 " + server_.Url("/share") + " 复制";
   const ProgramResult typed = Resolve({"--exact", text});
-  EXPECT_EQ(typed.exitCode, 1);
+  EXPECT_EQ(typed.exitCode, 22);
   EXPECT_EQ(typed.out, "");
-  EXPECT_EQ(typed.err, "HTTP 404 from " + text + "\n");
+  EXPECT_EQ(typed.err, "vidquill-cli resolve: HTTP 404 from " + text + "\n");
   const std::vector<Request> requests = server_.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].target.rfind("/share%20", 0), 0u) << requests[0].target;
@@ -182,7 +185,8 @@ TEST_F(CliResolveTest, ExactPassesTheTextAsTyped) {
   // An address is cut before the first byte of 0x80 or more, unless taken as typed; the path
   // goes out in GBK.
   server_.Route("/\xCA\xD3\xC6\xB5", SharePage("http://cdn.test/a.jpg"));
-  EXPECT_EQ(Resolve({server_.Url("/视频")}).err, "HTTP 404 from " + server_.Url("/") + "\n");
+  EXPECT_EQ(Resolve({server_.Url("/视频")}).err,
+            "vidquill-cli resolve: HTTP 404 from " + server_.Url("/") + "\n");
   EXPECT_EQ(Resolve({"--exact", server_.Url("/视频")}).out, "http://cdn.test/a.mp4\n");
 }
 
@@ -191,9 +195,10 @@ TEST_F(CliResolveTest, SeveralInputsKeepTheirOrder) {
   server_.Route("/b", SharePage("http://cdn.test/b.jpg"));
   const ProgramResult result =
       Resolve({server_.Url("/b"), server_.Url("/nopreview"), server_.Url("/a")});
-  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.exitCode, 110);
   EXPECT_EQ(result.out, "http://cdn.test/b.mp4\nhttp://cdn.test/a.mp4\n");
-  EXPECT_EQ(result.err, "no video preview in: " + server_.Url("/nopreview") + "\n");
+  EXPECT_EQ(result.err,
+            "vidquill-cli resolve: no video preview in: " + server_.Url("/nopreview") + "\n");
   EXPECT_EQ(server_.RequestCount(), 3u);
 }
 
@@ -240,7 +245,7 @@ TEST_F(CliResolveTest, StandardInputGivesOneInputPerLine) {
                             server_.Url("/a") + std::string("\0x", 2) + "\n" + server_.Url("/a") +
                             "\n";
   const ProgramResult result = Resolve({}, input);
-  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.exitCode, 3);
   EXPECT_EQ(result.out, server_.Url("/v/clip.mp4") + "\nhttp://cdn.test/a.mp4\n");
   EXPECT_EQ(result.err,
             "vidquill-cli resolve: line 5 of standard input holds a NUL byte; skipped\n");
@@ -261,7 +266,7 @@ TEST_F(CliResolveTest, JsonGivesOneObjectPerInput) {
   const std::string moved = server_.Url("/redirect?to=" + Encoded("/share"));
   const ProgramResult result =
       Resolve({"--json", "看看 " + moved + " 复制", missing, closed, server_.Url("/nopreview")});
-  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.exitCode, 22);
   EXPECT_EQ(result.err, "");
   using Json = nlohmann::ordered_json;
   const auto line = [](const std::string& input, const Json& address, const Json& status,
@@ -336,7 +341,8 @@ TEST_F(CliResolveTest, ParallelJobsKeepTheOrderGiven) {
   for (const Input& row : table) {
     args.push_back(row.text);
     lines.push_back(row.text + "\n");
-    (row.video.empty() ? err : out) += (row.video.empty() ? row.failure : row.video) + "\n";
+    (row.video.empty() ? err : out) +=
+        (row.video.empty() ? "vidquill-cli resolve: " + row.failure : row.video) + "\n";
     json += Json{{"input", row.text},
                  {"address", row.address},
                  {"status", row.status},
@@ -353,7 +359,7 @@ TEST_F(CliResolveTest, ParallelJobsKeepTheOrderGiven) {
     std::vector<std::string> run = args;
     if (asJson) run.insert(run.begin(), "--json");
     const ProgramResult result = Resolve(run);
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 22);
     EXPECT_EQ(result.out, asJson ? json : out);
     EXPECT_EQ(result.err, asJson ? "" : err);
     EXPECT_EQ(fewestSeen.load(), kTogether) << "the four pages were asked for at once";
@@ -365,19 +371,22 @@ TEST_F(CliResolveTest, ParallelJobsKeepTheOrderGiven) {
   std::string piped;
   for (const std::string& line : lines) piped += line;
   const ProgramResult fromInput = Resolve({"-j", "8"}, piped);
-  EXPECT_EQ(fromInput.exitCode, 1);
+  EXPECT_EQ(fromInput.exitCode, 22);
   EXPECT_EQ(fromInput.out, out);
-  EXPECT_EQ(fromInput.err, table[1].failure + "\n" +
+  const std::string first = "vidquill-cli resolve: " + table[1].failure + "\n";
+  EXPECT_EQ(fromInput.err, first +
                                "vidquill-cli resolve: line 3 of standard input holds a NUL byte; "
                                "skipped\n" +
-                               err.substr(table[1].failure.size() + 1));
+                               err.substr(first.size()));
 }
 
 // Messages come back in the locale's encoding; control characters, from an argument or from
 // the page, never split a result line.
 TEST_F(CliResolveTest, TextsCrossTheLocaleAndStayOnOneLine) {
   const ProgramResult newline = Resolve({"--exact", closedOrigin_ + "/视频\nb"});
-  EXPECT_EQ(newline.err.rfind("cannot download: " + closedOrigin_ + "/视频%0Ab", 0), 0u)
+  EXPECT_EQ(
+      newline.err.rfind("vidquill-cli resolve: cannot download: " + closedOrigin_ + "/视频%0Ab", 0),
+      0u)
       << newline.err;
 
   server_.Route("/odd", SharePage("http://cdn.test/a\nb\x1b[2J.jpg"));
@@ -395,8 +404,8 @@ TEST_F(CliResolveTest, UsageErrorsAndHelp) {
 
   // After "--", a text that looks like an option is an input.
   const ProgramResult ended = Resolve({"--", "--json"});
-  EXPECT_EQ(ended.exitCode, 1);
-  EXPECT_EQ(ended.err.rfind("cannot download: --json", 0), 0u) << ended.err;
+  EXPECT_EQ(ended.exitCode, 6);
+  EXPECT_EQ(ended.err.rfind("vidquill-cli resolve: cannot download: --json", 0), 0u) << ended.err;
 
   const ProgramResult help = Resolve({"--help"});
   EXPECT_EQ(help.exitCode, 0);

@@ -106,7 +106,7 @@ TEST_F(CliGetTest, OutputFileAndWhatItNeeds) {
 TEST_F(CliGetTest, AnExistingFileIsKeptUnlessForced) {
   Write(InFolder("movie.mp4"), "mine");
   const ProgramResult kept = Get({movieShare_});
-  EXPECT_EQ(kept.exitCode, 1);
+  EXPECT_EQ(kept.exitCode, 112);
   EXPECT_NE(kept.err.find("movie.mp4"), std::string::npos) << kept.err;
   EXPECT_NE(kept.err.find("--force"), std::string::npos) << kept.err;
   EXPECT_EQ(ReadWholeFile(InFolder("movie.mp4")), "mine");
@@ -127,7 +127,7 @@ TEST_F(CliGetTest, AFileMadeWhileTheVideoArrivesIsKept) {
     conn.Write(RawResponse(200, {{"Content-Type", "video/mp4"}}, kMovie));
   });
   const ProgramResult kept = Get({server_.Url("/s/racy")});
-  EXPECT_EQ(kept.exitCode, 1);
+  EXPECT_EQ(kept.exitCode, 112);
   EXPECT_NE(kept.err.find("racy.mp4 exists"), std::string::npos) << kept.err;
   EXPECT_EQ(ReadWholeFile(made), "mine");
   EXPECT_EQ(Files(), std::vector<std::string>{"racy.mp4"});
@@ -138,7 +138,7 @@ TEST_F(CliGetTest, AFileMadeWhileTheVideoArrivesIsKept) {
 TEST_F(CliGetTest, ANamedPipeOfThatNameIsKeptWithoutWaitingOnIt) {
   ASSERT_EQ(mkfifo(InFolder("movie.mp4").c_str(), 0600), 0);
   const ProgramResult kept = Get({movieShare_});
-  EXPECT_EQ(kept.exitCode, 1);
+  EXPECT_EQ(kept.exitCode, 112);
   EXPECT_NE(kept.err.find("movie.mp4 exists"), std::string::npos) << kept.err;
   EXPECT_EQ(Files(), std::vector<std::string>{"movie.mp4"});
 }
@@ -150,7 +150,7 @@ TEST_F(CliGetTest, NamesFromTheServerThatCouldLeaveTheFolderAreRefused) {
     SCOPED_TRACE(path);
     server_.ClearRecording();
     const ProgramResult result = Get({server_.Url(path)});
-    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.exitCode, 112);
     EXPECT_NE(result.err.find("-o FILE"), std::string::npos) << result.err;
     EXPECT_TRUE(Files().empty());
     EXPECT_EQ(server_.RequestCount(), 1u) << "only the share page";
@@ -168,19 +168,20 @@ TEST_F(CliGetTest, FailuresWriteNothingButAPartialBody) {
   server_.Route("/s/forbidden", SharePage(origin + "/v/movie.jpg"));
 
   const ProgramResult missing = Get({server_.Url("/s/nobody")});
-  EXPECT_EQ(missing.exitCode, 3);
+  EXPECT_EQ(missing.exitCode, 22);
   EXPECT_NE(missing.err.find("404"), std::string::npos) << missing.err;
   // Without the right Referer the video host refuses.
   const ProgramResult refused = Get({server_.Url("/s/forbidden")});
-  EXPECT_EQ(refused.exitCode, 3);
+  EXPECT_EQ(refused.exitCode, 22);
   EXPECT_NE(refused.err.find("403"), std::string::npos) << refused.err;
   const ProgramResult noPreview = Get({server_.Url("/nopreview")});
-  EXPECT_EQ(noPreview.exitCode, 1);
-  EXPECT_EQ(noPreview.err, "no video preview in: " + server_.Url("/nopreview") + "\n");
+  EXPECT_EQ(noPreview.exitCode, 110);
+  EXPECT_EQ(noPreview.err,
+            "vidquill-cli get: no video preview in: " + server_.Url("/nopreview") + "\n");
   EXPECT_TRUE(Files().empty());
 
   const ProgramResult cut = Get({server_.Url("/s/cut")});
-  EXPECT_EQ(cut.exitCode, 1);
+  EXPECT_EQ(cut.exitCode, 18);
   EXPECT_NE(cut.err.find("300 of 1000"), std::string::npos) << cut.err;
   EXPECT_EQ(Files(), std::vector<std::string>{"cut.mp4.part"});
   EXPECT_EQ(ReadWholeFile(InFolder("cut.mp4.part")), std::string(300, 'x'));
@@ -191,9 +192,10 @@ TEST_F(CliGetTest, SeveralInputsFromArgumentsOrStandardInput) {
   server_.Route("/v/big.mp4", RawResponse(200, {}, std::string(3 << 20, 'b')));
   const ProgramResult result =
       Get({}, movieShare_ + "\n\n" + server_.Url("/nopreview") + "\n" + server_.Url("/s/big"));
-  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.exitCode, 110);
   // Standard error is not a terminal here: no progress line.
-  EXPECT_EQ(result.err, "no video preview in: " + server_.Url("/nopreview") + "\n");
+  EXPECT_EQ(result.err,
+            "vidquill-cli get: no video preview in: " + server_.Url("/nopreview") + "\n");
   EXPECT_EQ(Files(), (std::vector<std::string>{"big.mp4", "movie.mp4"}));
   EXPECT_TRUE(ReadWholeFile(InFolder("big.mp4")) == std::string(3 << 20, 'b'));
 }

@@ -72,7 +72,7 @@ TEST_F(CliFetchCertificates, EachFaultIsNamed) {
     server.Route("*", test::RawResponse(200, {}, "secret"));
     const std::string url = "https://localhost:" + std::to_string(server.Port()) + "/";
     const test::ProgramResult run = Run({VQ_CLI_PATH, "fetch", url});
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 60);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "vidquill-cli fetch: no response from " + url + " (" + c.reason + ")\n");
     EXPECT_EQ(server.RequestCount(), 0u);

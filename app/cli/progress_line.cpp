@@ -1,4 +1,4 @@
-#include "app/cli/fetch_progress.h"
+#include "app/cli/progress_line.h"
 
 #include <cinttypes>
 

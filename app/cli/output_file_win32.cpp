@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/cli/fetch_files.h"
+#include "app/cli/output_file.h"
 #include "app/gbk_convert_win32.h"
 
 namespace vq::cli {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cli/fetch_files.h"
+#include "app/cli/output_file.h"
 
 namespace vq::cli {
 
