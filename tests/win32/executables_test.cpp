@@ -225,14 +225,15 @@ TEST(ExecutablesTest, CommandLineToolResolvesAShareTextWithReasons) {
 
   const std::string missing = test::ServerUrl("/missing");
   Output notFound = RunCapturing(cli, L"resolve " + Utf8ToWide(missing));
-  EXPECT_EQ(notFound.code, 1u);
-  EXPECT_EQ(notFound.out, "HTTP 404 from " + missing + "\r\n");
+  EXPECT_EQ(notFound.code, 22u);
+  EXPECT_EQ(notFound.out, "vidquill-cli resolve: HTTP 404 from " + missing + "\r\n");
 
   // Wine's WinINet does not match the test certificate's IP address entry.
   const std::string byAddress = "https://127.0.0.1:" + std::to_string(test::TlsPort()) + "/share";
   Output refused = RunCapturing(cli, L"resolve " + Utf8ToWide(byAddress));
-  EXPECT_EQ(refused.code, 1u);
-  EXPECT_EQ(refused.out, "certificate for another host: " + byAddress + " (error 12038)\r\n");
+  EXPECT_EQ(refused.code, 60u);
+  EXPECT_EQ(refused.out, "vidquill-cli resolve: cannot download: " + byAddress +
+                             " (certificate for another host, error 12038)\r\n");
 }
 
 }  // namespace
