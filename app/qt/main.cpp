@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QIcon>
 
 #include "app/qt/main_window.h"
 
@@ -12,7 +11,6 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, qtArgv);
   // Ties the window to the installed vidquill.desktop (task bars, Wayland).
   QGuiApplication::setDesktopFileName("vidquill");
-  QApplication::setWindowIcon(QIcon::fromTheme("vidquill", QIcon(":/icons/vidquill.png")));
   const auto window = vq::qt::CreateMainWindow();
   vq::qt::ShowMainWindow(*window);
   QApplication::exec();

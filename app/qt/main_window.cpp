@@ -12,6 +12,7 @@
 
 #include "app/layout.h"
 #include "app/qt/qt_text.h"
+#include "app/qt/window_icon.h"
 #include "app/resolve_video_address.h"
 
 namespace vq::qt {
@@ -80,6 +81,7 @@ std::unique_ptr<QWidget> CreateMainWindow() {
   const LayoutItem& windowItem = WindowItem();
   window->setObjectName(LayoutName(windowItem.name));
   window->setWindowTitle(FromGbk(windowItem.text));
+  window->setWindowIcon(WindowIcon());
   // The layout is fixed: the frame offers closing and minimising, and no maximise button that
   // could only fail or stretch the controls out of place.
   window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
