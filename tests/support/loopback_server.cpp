@@ -166,6 +166,7 @@ struct ServerState {
   bool StartWorker(int fd, std::size_t ordinal);
   void Serve(int fd, std::size_t ordinal);
   void ServeRoutes(Connection& conn);
+  const Route* FindRoute(const std::string& path) const;
   void Record(const Request& request) {
     {
       std::lock_guard lock(mu);
@@ -296,14 +297,29 @@ void ServerState::Serve(int fd, std::size_t ordinal) {
   if (conn.IsOpen()) conn.Close();
 }
 
+// Its own route, else the longest route ending in "/" that the path lies below, else "*".
+const Route* ServerState::FindRoute(const std::string& path) const {
+  if (auto it = routes.find(path); it != routes.end()) return &it->second;
+  const Route* below = nullptr;
+  std::size_t longest = 0;
+  for (const auto& [key, route] : routes) {
+    if (key.size() > longest && key.back() == '/' && path.size() > key.size() &&
+        path.starts_with(key)) {
+      below = &route;
+      longest = key.size();
+    }
+  }
+  if (below) return below;
+  if (auto it = routes.find("*"); it != routes.end()) return &it->second;
+  return nullptr;
+}
+
 void ServerState::ServeRoutes(Connection& conn) {
   while (auto request = conn.ReadRequest()) {
     std::optional<Route> route;
     {
       std::lock_guard lock(mu);
-      auto it = routes.find(request->Path());
-      if (it == routes.end()) it = routes.find("*");
-      if (it != routes.end()) route = it->second;
+      if (const Route* found = FindRoute(request->Path())) route = *found;
     }
     if (!route) {
       if (!conn.Write(RawResponse(404, {{"Content-Type", "text/plain"}}, "not found\n"))) return;

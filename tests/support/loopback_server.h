@@ -151,7 +151,8 @@ class LoopbackServer {
   // Origin() + pathAndQuery.
   std::string Url(std::string_view pathAndQuery) const;
 
-  // Routes by the request's Path(). "*" is the fallback; without a match the answer is a 404.
+  // Routes by the request's Path(); a path ending in "/" also serves every path below it (the
+  // longest such one wins). "*" is the fallback; without a match the answer is a 404.
   // A later Route for the same path replaces the earlier one.
   void Route(std::string path, std::string rawResponse);
   void Route(std::string path, RouteHandler handler);

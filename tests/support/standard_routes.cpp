@@ -1,7 +1,12 @@
 #include "tests/support/standard_routes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace vq::test {
@@ -52,18 +57,59 @@ const std::string& PageFiller(bool utf8) {
   return utf8 ? utf8Block : asciiBlock;
 }
 
+std::string SharePageWith(const std::string& preview) {
+  return RawResponse(200, {{"Content-Type", "text/html; charset=utf-8"}},
+                     "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                     "<title>Shared clip</title></head>\n<body>\n<div class=\"player\">"
+                     "<img class=\"video-preview\" src=\"" +
+                         preview +
+                         "\" alt=\"preview\"></div>\n"
+                         "<p>A short clip.</p>\n</body></html>\n");
+}
+
+// The body of /paced/KIB/RATE/NAME, each piece sent when the rate allows it.
+void ServePaced(Connection& conn, const Request& req) {
+  const std::string path = req.Path().substr(std::string_view("/paced/").size());
+  long kib = -1, rate = -1;
+  const std::size_t slash = path.find('/'), name = path.find('/', slash + 1);
+  if (slash != std::string::npos && name != std::string::npos && name + 1 < path.size()) {
+    const auto number = [](std::string_view text, long& value) {
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+      if (ec != std::errc() || end != text.data() + text.size() || value < 0) value = -1;
+    };
+    number(std::string_view(path).substr(0, slash), kib);
+    number(std::string_view(path).substr(slash + 1, name - slash - 1), rate);
+  }
+  if (kib < 0 || kib > (1L << 30) || rate <= 0) {
+    return BadRequest(conn, "usage: /paced/KIB/RATE/NAME");
+  }
+  const std::string& block = OneMiB();
+  const std::size_t total = static_cast<std::size_t>(kib) << 10;
+  if (!conn.Write(RawResponse(
+          200, {{"Content-Type", "video/mp4"}, {"Content-Length", std::to_string(total)}})))
+    return;
+  // Pieces of a fiftieth of a second keep the pace even over a short body.
+  const std::size_t piece =
+      std::clamp<std::size_t>(static_cast<std::size_t>(rate) * 1024 / 50, 1024, 64 * 1024);
+  const auto started = std::chrono::steady_clock::now();
+  for (std::size_t sent = 0; sent < total;) {
+    const std::size_t offset = sent % block.size();
+    const std::size_t count = std::min({piece, total - sent, block.size() - offset});
+    if (!conn.Write(std::string_view(block).substr(offset, count))) return conn.Reset();
+    sent += count;
+    const auto due =
+        started + std::chrono::microseconds(sent * 1000000 / 1024 / static_cast<std::size_t>(rate));
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+        due - std::chrono::steady_clock::now());
+    if (wait.count() > 0) conn.Sleep(wait);
+  }
+}
+
 }  // namespace
 
 void AddStandardRoutes(LoopbackServer& server) {
   const std::string origin = server.Origin();
-  const std::string sharePage =
-      RawResponse(200, {{"Content-Type", "text/html; charset=utf-8"}},
-                  "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-                  "<title>Shared clip</title></head>\n<body>\n<div class=\"player\">"
-                  "<img class=\"video-preview\" src=\"" +
-                      origin +
-                      "/v/clip.jpg\" alt=\"preview\"></div>\n"
-                      "<p>A short clip.</p>\n</body></html>\n");
+  const std::string sharePage = SharePageWith(origin + "/v/clip.jpg");
   server.Route("/share", sharePage);
   server.Route("/slowshare", [sharePage](Connection& conn, const Request& req) {
     const long ms = NumberParam(req, "ms", 20, 10000);
@@ -159,6 +205,77 @@ void AddStandardRoutes(LoopbackServer& server) {
     if (!conn.Write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nab")) return;
     conn.Sleep(std::chrono::milliseconds(ms));
     conn.Close();
+  });
+  server.Route("/trickle", [](Connection& conn, const Request& req) {
+    const long bytes = NumberParam(req, "bytes", 100, 1L << 20);
+    const long ms = NumberParam(req, "ms", 100, 60000);
+    if (bytes < 0 || ms < 0) return BadRequest(conn, "usage: /trickle?bytes=N&ms=M");
+    if (!conn.Write(RawResponse(200, {{"Content-Type", "application/octet-stream"},
+                                      {"Content-Length", std::to_string(bytes)}})))
+      return;
+    for (long i = 0; i < bytes; ++i) {
+      conn.Sleep(std::chrono::milliseconds(ms));
+      if (!conn.Write("t")) return;
+    }
+  });
+  server.Route("/endless", [](Connection& conn, const Request&) {
+    const std::string& filler = PageFiller(false);
+    constexpr std::size_t kChunk = 64 * 1024;
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", kChunk);
+    const std::string chunk = size + filler.substr(0, kChunk) + "\r\n";
+    if (!conn.Write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
+                    "Transfer-Encoding: chunked\r\n\r\n"))
+      return;
+    while (conn.Write(chunk)) {
+    }
+    conn.Reset();
+  });
+  struct Tries {
+    std::mutex mutex;
+    std::map<std::string, long> byKey;
+  };
+  server.Route("/flaky", [tries = std::make_shared<Tries>()](Connection& conn, const Request& req) {
+    const long fail = NumberParam(req, "fail", 1, 1000);
+    const std::string with = req.QueryParam("with").value_or("503");
+    const long retryAfter = NumberParam(req, "retry-after", -2, 100000);
+    long status = 0;
+    if (with != "reset" && with != "cut") {
+      auto [end, ec] = std::from_chars(with.data(), with.data() + with.size(), status);
+      if (ec != std::errc() || end != with.data() + with.size() || status < 200 || status > 999)
+        status = -1;
+    }
+    if (fail < 0 || status < 0 || retryAfter == -1) {
+      return BadRequest(conn, "usage: /flaky?key=K&fail=N&with=STATUS|reset|cut&retry-after=S");
+    }
+    long seen = 0;
+    {
+      std::lock_guard lock(tries->mutex);
+      seen = tries->byKey[req.QueryParam("key").value_or("")]++;
+    }
+    if (seen >= fail) {
+      conn.Write(RawResponse(200, {{"Content-Type", "text/plain"}}, "flaky ok\n"));
+    } else if (with == "reset") {
+      conn.Reset();
+    } else if (with == "cut") {
+      conn.Write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc");
+      conn.Close();
+    } else {
+      HeaderList headers{{"Content-Type", "text/plain"}};
+      if (retryAfter >= 0) headers.emplace_back("Retry-After", std::to_string(retryAfter));
+      conn.Write(RawResponse(static_cast<int>(status), headers,
+                             "try " + std::to_string(seen + 1) + " fails\n"));
+    }
+  });
+  server.Route("/paced/", ServePaced);
+  server.Route("/pacedshare", [origin](Connection& conn, const Request& req) {
+    const long kib = NumberParam(req, "kib", 1024, 1L << 30);
+    const long rate = NumberParam(req, "rate", 1024, 1L << 30);
+    const std::string name = req.QueryParam("name").value_or("clip");
+    if (kib < 0 || rate <= 0 || name.empty() || name.find_first_of("/?#%") != std::string::npos)
+      return BadRequest(conn, "usage: /pacedshare?kib=K&rate=R&name=NAME");
+    conn.Write(SharePageWith(origin + "/paced/" + std::to_string(kib) + "/" + std::to_string(rate) +
+                             "/" + name + ".jpg"));
   });
   server.Route("/status", [](Connection& conn, const Request& req) {
     long code = NumberParam(req, "code", 200, 999);

@@ -25,6 +25,16 @@
 //                     stated Content-Length of 10, or one chunked chunk without the last one.
 //   /stall?ms=N       a 200 stating 100 bytes that sends "ab" and then nothing for N ms
 //                     (default 30000).
+//   /trickle?bytes=N&ms=M  a 200 stating N bytes (default 100) that sends one every M ms
+//                     (default 100).
+//   /endless          a 200 HTML page in 64 KiB chunks that never ends.
+//   /flaky?key=K&fail=N&with=W&retry-after=S  the first N requests (default 1) with that key
+//                     (counted across connections) fail, the later ones get "flaky ok\n". W is an
+//                     HTTP status (default 503, with Retry-After: S when given), "reset" (the
+//                     connection reset before any answer) or "cut" (10 bytes stated, 3 sent).
+//   /paced/KIB/RATE/NAME  a body of KIB KiB (the bytes of /big) with Content-Length, sent at
+//                     RATE KiB/s; each connection is paced on its own.
+//   /pacedshare?kib=K&rate=R&name=NAME  a share page whose video is ORIGIN/paced/K/R/NAME.mp4.
 //   anything else     404 with a short body.
 #pragma once
 
