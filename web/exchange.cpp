@@ -22,7 +22,9 @@ ExchangeOutcome Exchange(const ExchangeRequest& request, const BodySink& sink,
                           nullptr,
                           request.proxy ? &*request.proxy : nullptr,
                           request.connectTimeoutMs,
-                          request.maxTimeMs};
+                          request.maxTimeMs,
+                          request.lowSpeedBytes,
+                          request.lowSpeedMs};
   ExchangeOutcome outcome;
   if (!RunExchange(ActiveWinInetEntries(), in, ExchangeStyle{}, sink, &onResponse, outcome)) {
     return ExchangeOutcome{};

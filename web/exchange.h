@@ -25,6 +25,10 @@ struct ExchangeRequest {    // the same inputs WebPageAccess takes, as values
   std::uint32_t connectTimeoutMs = 0;  // 0: the platform's default
   std::uint32_t maxTimeMs = 0;  // 0: no overall limit; else the request handle is closed from a
                                 // watchdog thread when it passes
+  // The low-speed rule: given up, as maxTimeMs gives up, once fewer than lowSpeedBytes a second
+  // arrived over lowSpeedMs; 0 bytes: no such rule.
+  std::uint32_t lowSpeedBytes = 0;
+  std::uint32_t lowSpeedMs = 0;
 };
 
 struct ExchangeOutcome {
@@ -36,7 +40,8 @@ struct ExchangeOutcome {
   std::uint64_t bodyBytes = 0;  // bytes handed to the sink
   std::optional<std::uint64_t> contentLength;  // a stated Content-Length
   bool complete = false;    // the body arrived whole, as far as the platform can tell
-  bool cancelled = false;   // maxTimeMs passed
+  bool cancelled = false;   // maxTimeMs passed, or the low-speed rule ended it
+  bool tooSlow = false;     // the low-speed rule ended it
   bool sinkFailed = false;  // the sink returned false
   std::uint32_t error = 0;  // the platform's error code (failed connect/send/read); 0 none
   bool opened = false;      // session, connection and request were all opened

@@ -1,6 +1,7 @@
 #include "web/exchange_run.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -22,6 +23,7 @@ using namespace wininet;
 
 constexpr DWORD kPageReadChunk = 1024;
 constexpr DWORD kBlockSize = 64 * 1024;
+constexpr DWORD kMinLowSpeedRead = 64;
 constexpr DWORD kHeaderBufferSize = 5000;
 constexpr DWORD kAddressBufferSize = 2048;
 // A platform that keeps asking for more is not believed forever.
@@ -150,20 +152,31 @@ void ReadPageChunks(const WinInetEntries& api, HINTERNET request, const BodySink
   }
 }
 
+// The platform's reads may wait until the buffer is full: under the low-speed rule they ask for
+// a sixteenth of what the window must see at least, so that a body coming in fast enough is seen
+// to come in.
+DWORD ReadSize(const ExchangeInputs& in) {
+  if (in.lowSpeedBytes == 0 || in.lowSpeedMs == 0) return kBlockSize;
+  const std::uint64_t window = std::uint64_t{in.lowSpeedBytes} * in.lowSpeedMs / 1000 / 16;
+  return static_cast<DWORD>(std::clamp<std::uint64_t>(window, kMinLowSpeedRead, kBlockSize));
+}
+
 // Large reads into one buffer that is never cleared; true when the reads ended at the body's
-// end rather than on a failure or the sink's refusal.
-bool ReadBlocks(const WinInetEntries& api, HINTERNET request, const BodySink& sink,
-                ExchangeOutcome& outcome) {
-  const auto block = std::make_unique_for_overwrite<char[]>(kBlockSize);
+// end rather than on a failure or the sink's refusal. received follows bodyBytes for the
+// watchdog.
+bool ReadBlocks(const WinInetEntries& api, HINTERNET request, DWORD readSize, const BodySink& sink,
+                ExchangeOutcome& outcome, std::atomic<std::uint64_t>& received) {
+  const auto block = std::make_unique_for_overwrite<char[]>(readSize);
   for (;;) {
     DWORD count = 0;
-    if (!api.InternetReadFile(request, block.get(), kBlockSize, &count)) {
+    if (!api.InternetReadFile(request, block.get(), readSize, &count)) {
       outcome.error = WinInetLastError();
       return false;
     }
     if (count == 0) return true;
-    count = std::min(count, kBlockSize);
+    count = std::min(count, readSize);
     outcome.bodyBytes += count;
+    received.store(outcome.bodyBytes, std::memory_order_relaxed);
     if (!sink(std::string_view(block.get(), count))) {
       outcome.sinkFailed = true;
       return false;
@@ -218,10 +231,15 @@ bool RunExchange(const WinInetEntries& api, const ExchangeInputs& in, const Exch
   }
   outcome.opened = true;
 
-  std::optional<RequestWatchdog> watchdog;
-  if (in.maxTimeMs != 0) {
-    watchdog.emplace(api, request, started + std::chrono::milliseconds(in.maxTimeMs));
+  WatchRules rules;
+  if (in.maxTimeMs != 0) rules.deadline = started + std::chrono::milliseconds(in.maxTimeMs);
+  if (in.lowSpeedMs != 0) {
+    rules.lowSpeedBytes = in.lowSpeedBytes;
+    rules.lowSpeedWindow = std::chrono::milliseconds(in.lowSpeedMs);
   }
+  std::atomic<std::uint64_t> received{0};
+  std::optional<RequestWatchdog> watchdog;
+  if (rules.deadline || rules.lowSpeedBytes != 0) watchdog.emplace(api, request, rules, received);
 
   AppendDefaultHeaders(in.headers, in.url, in.cookies);
   outcome.sentHeaders = in.headers;
@@ -259,17 +277,19 @@ bool RunExchange(const WinInetEntries& api, const ExchangeInputs& in, const Exch
     } else {
       outcome.contentLength = StatedLength(outcome.responseHeaders, outcome.status);
       if (onResponse == nullptr || !*onResponse || (*onResponse)(outcome)) {
-        const bool ended = ReadBlocks(api, request, sink, outcome);
+        const bool ended = ReadBlocks(api, request, ReadSize(in), sink, outcome, received);
         outcome.complete =
             ended && (!outcome.contentLength || outcome.bodyBytes >= *outcome.contentLength);
       }
     }
   }
 
-  const bool closedByWatchdog = watchdog && watchdog->Finish();
+  const RequestWatchdog::Fired fired = watchdog ? watchdog->Finish() : RequestWatchdog::Fired::kNo;
+  const bool closedByWatchdog = fired != RequestWatchdog::Fired::kNo;
   // A body that was whole before the time ran out stays whole.
   if (closedByWatchdog && !outcome.complete) {
     outcome.cancelled = true;
+    outcome.tooSlow = fired == RequestWatchdog::Fired::kTooSlow;
     outcome.error = ERROR_INTERNET_OPERATION_CANCELLED;
   }
   if (!closedByWatchdog) api.InternetCloseHandle(request);

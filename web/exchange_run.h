@@ -25,6 +25,8 @@ struct ExchangeInputs {
   const TextValue* proxy;       // null: not supplied
   std::uint32_t connectTimeoutMs;
   std::uint32_t maxTimeMs;
+  std::uint32_t lowSpeedBytes = 0;
+  std::uint32_t lowSpeedMs = 0;
 };
 
 struct ExchangeStyle {

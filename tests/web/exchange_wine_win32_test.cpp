@@ -124,5 +124,29 @@ TEST_F(ExchangeWine, MaxTimeClosesTheRequestDuringAStalledRead) {
   EXPECT_EQ(f.body, "ab");
 }
 
+// The low-speed rule is the exchange's own, so it holds on this platform too: a body trickling
+// in at 10 bytes a second is given up under a rule of 100 bytes a second over half a second.
+TEST_F(ExchangeWine, LowSpeedRuleEndsATrickle) {
+  ExchangeRequest request;
+  request.url = Plain("/trickle?bytes=100&ms=100");
+  request.connectTimeoutMs = 10000;
+  request.lowSpeedBytes = 100;
+  request.lowSpeedMs = 500;
+  std::string body;
+  const auto started = std::chrono::steady_clock::now();
+  const ExchangeOutcome outcome = Exchange(request, [&](std::string_view bytes) {
+    body.append(bytes);
+    return true;
+  });
+  const auto took = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(took, 500ms);
+  EXPECT_LT(took, 5s);
+  EXPECT_TRUE(outcome.tooSlow);
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_FALSE(outcome.complete);
+  EXPECT_EQ(outcome.error, wininet::ERROR_INTERNET_OPERATION_CANCELLED);
+  EXPECT_LT(body.size(), 100u);
+}
+
 }  // namespace
 }  // namespace vq

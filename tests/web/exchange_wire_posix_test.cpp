@@ -184,6 +184,69 @@ TEST_F(ExchangeWire, MaxTimeEndsAServerThatStallsBeforeOrInsideTheBody) {
   }
 }
 
+// The low-speed rule judges the average over its window wherever the exchange waits: for the
+// head, inside the body, or on a body that comes in steadily but too slowly; a body that comes
+// in fast enough in small pieces is not ended.
+TEST_F(ExchangeWire, LowSpeedRuleEndsSlowExchangesOnly) {
+  const auto trickle = [](std::size_t pieces, std::size_t size, std::chrono::milliseconds gap) {
+    return [=](Connection& connection) {
+      connection.ReadRequest();
+      connection.Write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(pieces * size) +
+                       "\r\n\r\n");
+      for (std::size_t i = 0; i < pieces; ++i) {
+        connection.Sleep(gap);
+        if (!connection.Write(std::string(size, 'x'))) return;
+      }
+    };
+  };
+  struct Case {
+    const char* name;
+    test::ConnectionHandler serve;
+    bool tooSlow;
+    bool responded;
+  };
+  const Case cases[] = {
+      {"silent before the head",
+       [](Connection& connection) {
+         connection.ReadRequest();
+         connection.Sleep(30s);
+       },
+       true, false},
+      {"fast, then silent",
+       [](Connection& connection) {
+         connection.ReadRequest();
+         connection.Write("HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n" +
+                          std::string(65536, 'x'));
+         connection.Sleep(30s);
+       },
+       true, true},
+      {"10 bytes a second", trickle(300, 1, 100ms), true, true},
+      {"50 KiB a second in 1 KiB pieces", trickle(50, 1024, 20ms), false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer server(test::Tls::kNone, c.serve);
+    ExchangeRequest request;
+    request.url = server.Url("/");
+    request.lowSpeedBytes = 10000;
+    request.lowSpeedMs = 300;
+    const auto started = std::chrono::steady_clock::now();
+    const Fetched f = Fetch(request);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(f.outcome.responded, c.responded);
+    EXPECT_EQ(f.outcome.tooSlow, c.tooSlow);
+    EXPECT_EQ(f.outcome.cancelled, c.tooSlow);
+    EXPECT_EQ(f.outcome.complete, !c.tooSlow);
+    if (c.tooSlow) {
+      EXPECT_EQ(f.outcome.error, wininet::ERROR_INTERNET_OPERATION_CANCELLED);
+      EXPECT_GE(took, 300ms);
+      EXPECT_LT(took, 5s);
+    } else {
+      EXPECT_EQ(f.body.size(), 50u * 1024);
+    }
+  }
+}
+
 TEST_F(ExchangeWire, NoResponseGivesThePlatformsCode) {
   std::uint16_t port = 0;
   { port = LoopbackServer().Port(); }  // nobody listens there any more
