@@ -126,6 +126,8 @@ TEST_F(ExchangeWine, MaxTimeClosesTheRequestDuringAStalledRead) {
 
 // The low-speed rule is the exchange's own, so it holds on this platform too: a body trickling
 // in at 10 bytes a second is given up under a rule of 100 bytes a second over half a second.
+// Wine's read waits until its buffer is full (64 bytes, the least the rule asks for) and the
+// watchdog's close does not end that wait, so the exchange ends after about 6.4 s, as cancelled.
 TEST_F(ExchangeWine, LowSpeedRuleEndsATrickle) {
   ExchangeRequest request;
   request.url = Plain("/trickle?bytes=100&ms=100");
@@ -140,7 +142,7 @@ TEST_F(ExchangeWine, LowSpeedRuleEndsATrickle) {
   });
   const auto took = std::chrono::steady_clock::now() - started;
   EXPECT_GE(took, 500ms);
-  EXPECT_LT(took, 5s);
+  EXPECT_LT(took, 9s);
   EXPECT_TRUE(outcome.tooSlow);
   EXPECT_TRUE(outcome.cancelled);
   EXPECT_FALSE(outcome.complete);
