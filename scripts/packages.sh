@@ -6,6 +6,9 @@ VQ_TEST_PACKAGES="openssl ca-certificates curl time xvfb xauth valgrind fonts-wq
 VQ_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix googletest wine wine64"
 VQ_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 VQ_PACKAGE_PACKAGES="dpkg-dev lintian"
+# bench/window only, which installs them itself: a private X server and session bus, the XCB
+# headers of its map waiter, and the font of the window's Chinese texts.
+VQ_BENCH_WINDOW_PACKAGES="xvfb libxcb1-dev dbus-daemon fonts-wqy-microhei"
 
 # Installs whichever of the named packages are missing, without asking.
 vq_ensure_packages() {
