@@ -10,14 +10,14 @@ namespace {
 std::mutex hooksMutex;
 TestHooks hooks;
 
-// Owns the share handle and one lock per kind of shared data.
+// Owns the share handle and one lock per kind of shared data. A plain mutex: libcurl asks for
+// shared access only to the public suffix list, which is not shared here.
 class SharedStore {
  public:
   explicit SharedStore(bool withCookies) : share_(curl_share_init()) {
     curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &SharedStore::Lock);
     curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &SharedStore::Unlock);
     curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     if (withCookies) curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
   }
@@ -58,9 +58,17 @@ CURLSH* SharedData(bool withCookies) {
   return (withCookies ? withStore : withoutStore)->Handle();
 }
 
-std::mutex& CookieEngineMutex() {
+std::unique_lock<std::mutex> LockCookieEngine() {
+  // libcurl 7.88 takes the share's cookie lock around every use of the store (ThreadSanitizer
+  // over an instrumented build of it under the cookie stress saw no access outside). Its cookie
+  // code was reworked later, and a version not looked at keeps every such call in turn.
+  static const bool ownLocksSuffice = [] {
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    return info != nullptr && (info->version_num >> 8) == 0x0758;
+  }();
+  if (ownLocksSuffice) return {};
   static auto* const mutex = new std::mutex;
-  return *mutex;
+  return std::unique_lock<std::mutex>(*mutex);
 }
 
 TestHooks CurrentTestHooks() {

@@ -1,7 +1,6 @@
 #pragma once
 // Process-wide libcurl state of the layer: library initialisation, the one cookie store shared
-// by every request, the TLS sessions and name lookups shared across threads, and the test-only
-// settings.
+// by every request, the name lookups shared across threads, and the test-only settings.
 #include <curl/curl.h>
 
 #include <mutex>
@@ -13,13 +12,16 @@ namespace vq::curl_layer {
 // Initialises libcurl once (thread-safe); call before creating any curl handle.
 void EnsureCurlGlobal();
 
-// The share handle of a request: TLS sessions and name lookups for every request of the process,
-// and with withCookies the process's cookie store too (a handle given the other one keeps its
-// cookie engine off). Connections are not shared: each thread keeps its own (TransferPool).
+// The share handle of a request: name lookups for every request of the process, and with
+// withCookies the process's cookie store too (a handle given the other one keeps its cookie
+// engine off). Connections are not shared: each thread keeps its own (TransferPool). Nor are TLS
+// sessions: libcurl hands one cached session object to connections on several threads, and
+// OpenSSL reads and frees it there without a lock that the share handle could supply.
 CURLSH* SharedData(bool withCookies);
 
-// Held around every libcurl call that may touch the cookie store (see TransferPool).
-std::mutex& CookieEngineMutex();
+// To be held around every libcurl call that may touch the cookie store; empty (no lock at all)
+// on a libcurl whose cookie engine is known to keep to the share handle's own locks.
+std::unique_lock<std::mutex> LockCookieEngine();
 
 // A copy of the settings in force (defaults unless a test has set others).
 TestHooks CurrentTestHooks();

@@ -52,7 +52,7 @@ Transfer::~Transfer() {
   Detach();
   if (!easy_) return;
   std::unique_lock<std::mutex> cookies;
-  if (usesCookieStore_) cookies = std::unique_lock<std::mutex>(CookieEngineMutex());
+  if (usesCookieStore_) cookies = LockCookieEngine();
   curl_easy_cleanup(easy_);
 }
 
@@ -143,7 +143,7 @@ bool Transfer::Configure(const HopRequest& request) {
   set(CURLOPT_PRIVATE, static_cast<TransferPool::Owner*>(this));
   usesCookieStore_ = request.useCookieStore;
   if (request.useCookieStore) {
-    const std::lock_guard<std::mutex> cookies(CookieEngineMutex());
+    const auto cookies = LockCookieEngine();
     set(CURLOPT_SHARE, SharedData(true));
     set(CURLOPT_COOKIEFILE, "");
     if (!cookie_.empty()) set(CURLOPT_COOKIE, cookie_.c_str());

@@ -53,10 +53,8 @@ bool TransferPool::Contended() {
 }
 
 std::unique_lock<std::mutex> TransferPool::CookieGuard() {
-  // libcurl does not support its cookie store in use on several threads at once, even behind
-  // the share handle's locks: every call that may touch it takes this process-wide lock.
   if (cookieTransfers_ == 0) return {};
-  return std::unique_lock<std::mutex>(CookieEngineMutex());
+  return LockCookieEngine();
 }
 
 bool TransferPool::Add(CURL* easy, bool usesCookieStore) {

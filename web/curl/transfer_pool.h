@@ -43,7 +43,7 @@ class TransferPool {
   bool Valid() const { return multi_ != nullptr; }
 
   // With the lock held. The easy handle's CURLOPT_PRIVATE must point at its Owner. A handle
-  // that uses the process's cookie store is driven under the cookie engine's lock.
+  // that uses the process's cookie store is driven under LockCookieEngine.
   bool Add(CURL* easy, bool usesCookieStore);
   void Remove(CURL* easy, bool usesCookieStore);
   // One round of work on every transfer of the pool; ended transfers are removed and told.
