@@ -1,7 +1,9 @@
 #include "web/curl/curl_global.h"
 
 #include <array>
+#include <filesystem>
 #include <mutex>
+#include <string_view>
 
 namespace vq::curl_layer {
 
@@ -69,6 +71,28 @@ std::unique_lock<std::mutex> LockCookieEngine() {
   if (ownLocksSuffice) return {};
   static auto* const mutex = new std::mutex;
   return std::unique_lock<std::mutex>(*mutex);
+}
+
+bool SystemStoreIsHashed() {
+  static const bool hashed = [] {
+    EnsureCurlGlobal();
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    if (info == nullptr || info->capath == nullptr) return false;
+    // "5ad8a5d6.0": the subject's hash, a dot and a number.
+    const auto isHashedName = [](std::string_view name) {
+      const std::size_t dot = name.find('.');
+      if (dot != 8 || dot + 1 == name.size()) return false;
+      return name.substr(0, dot).find_first_not_of("0123456789abcdef") == std::string_view::npos &&
+             name.substr(dot + 1).find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(info->capath, error), end; !error && it != end;
+         it.increment(error)) {
+      if (isHashedName(it->path().filename().native())) return true;
+    }
+    return false;
+  }();
+  return hashed;
 }
 
 TestHooks CurrentTestHooks() {

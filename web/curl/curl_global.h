@@ -23,6 +23,10 @@ CURLSH* SharedData(bool withCookies);
 // on a libcurl whose cookie engine is known to keep to the share handle's own locks.
 std::unique_lock<std::mutex> LockCookieEngine();
 
+// Whether libcurl's default certificate directory holds certificates under their hashed names,
+// as the system's tools keep it beside the bundle file.
+bool SystemStoreIsHashed();
+
 // A copy of the settings in force (defaults unless a test has set others).
 TestHooks CurrentTestHooks();
 

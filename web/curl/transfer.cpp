@@ -128,9 +128,9 @@ bool Transfer::Configure(const HopRequest& request) {
   if (!caFile_.empty()) {
     set(CURLOPT_CAINFO, caFile_.c_str());
     set(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-  } else {
-    // The system store as its hashed directory alone, which reads a certificate only when a chain
-    // needs it. Its bundle file holds the same certificates, but parsing it whole for every new
+  } else if (SystemStoreIsHashed()) {
+    // The hashed directory alone, which reads a certificate only when a chain needs it. The
+    // bundle file beside it holds the same certificates, but parsing it whole for every new
     // connection took 30 ms, and with OpenSSL's locks far longer on several threads at once.
     set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
   }

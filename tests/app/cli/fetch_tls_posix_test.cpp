@@ -42,10 +42,30 @@ class CliFetchCertificates : public ::testing::Test {
     return test::RunProgram("/usr/bin/unshare", args);
   }
 
+  // Keeps the test CA under its hashed name alone, as the system's tools keep the folder beside
+  // the bundle file, which is then gone.
+  void HashStore() const {
+    const std::filesystem::path bundle = store_ / "ca-certificates.crt";
+    const test::ProgramResult hash =
+        test::RunProgram("/usr/bin/openssl", {"x509", "-hash", "-noout", "-in", bundle.string()});
+    ASSERT_EQ(hash.exitCode, 0) << hash.err;
+    std::filesystem::rename(bundle, store_ / (hash.out.substr(0, hash.out.find('\n')) + ".0"));
+  }
+
+  void ExpectEachFaultNamed() const;
+
   std::filesystem::path store_;
 };
 
-TEST_F(CliFetchCertificates, EachFaultIsNamed) {
+TEST_F(CliFetchCertificates, EachFaultIsNamed) { ExpectEachFaultNamed(); }
+
+// Read by name from the folder rather than as one bundle, the store gives the same answers.
+TEST_F(CliFetchCertificates, EachFaultIsNamedThroughAHashedStore) {
+  HashStore();
+  ExpectEachFaultNamed();
+}
+
+void CliFetchCertificates::ExpectEachFaultNamed() const {
   {
     LoopbackServer sound(Tls::kTrusted);
     sound.Route("*", test::RawResponse(200, {}, "secret"));
