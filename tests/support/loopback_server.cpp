@@ -154,6 +154,12 @@ struct ServerState {
   struct Worker {
     std::thread thread;
     std::shared_ptr<std::atomic<bool>> done;
+    // Held here rather than on the worker's stack, so that what a connection holds stays
+    // reachable from the server. The leak checker finds a thread's stack by its kernel id; once
+    // ids wrap (pid_max), a record of an ended thread with the same id can make it skip a live
+    // worker's stack, and a check between two fuzz inputs then reported the buffered request
+    // of a connection still draining as leaked.
+    std::unique_ptr<Connection> connection;
   };
   std::thread acceptor;
   std::list<Worker> workers;                // touched by the acceptor only, then by the destructor
@@ -163,8 +169,8 @@ struct ServerState {
   void Stop();
   void AcceptLoop();
   void Reap();
-  bool StartWorker(int fd, std::size_t ordinal);
-  void Serve(int fd, std::size_t ordinal);
+  bool StartWorker(std::unique_ptr<Connection>& connection);
+  void Serve(Connection& conn);
   void ServeRoutes(Connection& conn);
   const Route* FindRoute(const std::string& path) const;
   void Record(const Request& request) {
@@ -216,10 +222,10 @@ void ServerState::AcceptLoop() {
     }
     int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    std::size_t ordinal;
+    std::unique_ptr<Connection> connection(new Connection(*this, fd, nullptr));
     {
       std::lock_guard lock(mu);
-      ordinal = ++connections;
+      connection->ordinal_ = ++connections;
     }
     Reap();
     // A machine short of threads for a moment must not end the server: it waits a little for
@@ -230,13 +236,9 @@ void ServerState::AcceptLoop() {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         Reap();
       }
-      started = StartWorker(fd, ordinal);
+      started = StartWorker(connection);
     }
-    if (!started) {
-      linger lin{1, 0};
-      setsockopt(fd, SOL_SOCKET, SO_LINGER, &lin, sizeof lin);
-      close(fd);
-    }
+    if (!started) connection->Reset();
   }
 }
 
@@ -248,35 +250,32 @@ void ServerState::Reap() {
   });
 }
 
-bool ServerState::StartWorker(int fd, std::size_t ordinal) {
+bool ServerState::StartWorker(std::unique_ptr<Connection>& connection) {
   auto done = std::make_shared<std::atomic<bool>>(false);
+  Connection& conn = *connection;
   try {
     if (failingThreadStarts.load() > 0 && failingThreadStarts.fetch_sub(1) > 0)
       throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-    workers.push_back({std::thread([this, fd, ordinal, done] {
-                         Serve(fd, ordinal);
-                         done->store(true);
-                       }),
-                       done});
+    std::thread thread([this, &conn, done] {
+      Serve(conn);
+      done->store(true);
+    });
+    workers.push_back({std::move(thread), done, std::move(connection)});
   } catch (const std::system_error&) {
     return false;
   }
   return true;
 }
 
-void ServerState::Serve(int fd, std::size_t ordinal) {
-  SSL* ssl = nullptr;
+void ServerState::Serve(Connection& conn) {
   if (ctx) {
-    ssl = SSL_new(ctx);
-    if (!ssl) {
-      close(fd);
-      return;
-    }
-    SSL_set_fd(ssl, fd);
+    SSL* ssl = SSL_new(ctx);
+    if (!ssl) return conn.Release();
+    SSL_set_fd(ssl, conn.fd_);
+    conn.ssl_ = ssl;
   }
-  Connection conn(*this, fd, ssl);
-  conn.ordinal_ = ordinal;
-  if (ssl && !conn.Handshake()) {
+  if (conn.ssl_ && !conn.Handshake()) {
+    conn.Release();
     std::lock_guard lock(mu);
     ++tlsFailures;
     return;
@@ -295,6 +294,8 @@ void ServerState::Serve(int fd, std::size_t ordinal) {
     // Shutdown, or a failing handler: either ends this connection, never the process.
   }
   if (conn.IsOpen()) conn.Close();
+  // The socket and TLS state go now; the rest when the worker is reaped.
+  conn.Release();
 }
 
 // Its own route, else the longest route ending in "/" that the path lies below, else "*".
