@@ -3,6 +3,7 @@
 // failure, so that scripts written for it read ours alike; the tool's own failures above curl's
 // range and below the shell's (126 and up). An interruption ends by its signal instead.
 #include <cstdint>
+#include <string>
 
 namespace vq::cli {
 
@@ -33,6 +34,10 @@ enum class ExitStatus : int {
 };
 
 constexpr int Code(ExitStatus status) { return static_cast<int>(status); }
+
+// "Exit statuses:" and one line per status, code and meaning, in the user's language: the table
+// that help texts end with.
+std::string ExitStatusTable();
 
 // The exit status of a batch: that of the first input, in input order, that failed.
 class BatchStatus {

@@ -5,6 +5,7 @@
 
 #include "app/cli/command_line.h"
 #include "app/cli/commands.h"
+#include "app/cli/exit_status.h"
 #include "app/cli/message.h"
 #include "app/cli/report.h"
 
@@ -21,7 +22,7 @@ constexpr const char* kCommands = vq::cli::TrMark(
 int Dispatch(const std::vector<std::string>& args) {
   CLI::App app{"", "vidquill-cli"};
   vq::cli::SetUpCommand(app, vq::cli::Tr("The command-line face of Vidquill."),
-                        vq::cli::Tr(kCommands));
+                        std::string(vq::cli::Tr(kCommands)) + "\n\n" + vq::cli::ExitStatusTable());
   bool version = false;
   app.add_flag("--version", version, vq::cli::Tr("show the version"));
   // The first word that is no option of its own names the command; what follows is the
