@@ -1,9 +1,9 @@
 # Debian packages by what needs them; sourced by ./test and ./run.
 VQ_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libssl-dev qt6-base-dev libgl-dev nlohmann-json3-dev libsimdjson-dev
-  libcli11-dev"
+  libcli11-dev gettext"
 VQ_TEST_PACKAGES="openssl ca-certificates curl time xvfb xauth valgrind fonts-wqy-microhei python3
-  desktop-file-utils"
+  desktop-file-utils locales"
 VQ_WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix googletest wine wine64"
 VQ_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 VQ_PACKAGE_PACKAGES="dpkg-dev lintian"

@@ -1,8 +1,8 @@
 #pragma once
 // Runs a program of the build as its user would: arguments, standard input from a text, and
 // standard output, standard error and exit status captured. The locale is C.UTF-8 so that
-// conversions do not depend on the caller's settings. It runs in the caller's folder unless
-// given another.
+// conversions and the language do not depend on the caller's settings, unless the locale's
+// variables are given. It runs in the caller's folder unless given another.
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -35,7 +35,8 @@ inline std::string ReadWholeFile(const std::string& path) {
 }
 
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                                const std::string& input = {}, const std::string& folder = {}) {
+                                const std::string& input = {}, const std::string& folder = {},
+                                const std::vector<std::string>& locale = {"LC_ALL=C.UTF-8"}) {
   char folderTemplate[] = "/tmp/vq-run-XXXXXX";
   const std::string files = mkdtemp(folderTemplate);
   const std::string inPath = files + "/in", outPath = files + "/out", errPath = files + "/err";
@@ -44,10 +45,12 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   std::vector<std::string> envText;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry = *e;
-    if (entry.rfind("LC_", 0) == 0 || entry.rfind("LANG=", 0) == 0) continue;
+    if (entry.rfind("LC_", 0) == 0 || entry.rfind("LANG", 0) == 0 ||
+        entry.rfind("LOCPATH=", 0) == 0)
+      continue;
     envText.push_back(entry);
   }
-  envText.push_back("LC_ALL=C.UTF-8");
+  envText.insert(envText.end(), locale.begin(), locale.end());
   std::vector<char*> env;
   for (std::string& entry : envText) env.push_back(entry.data());
   env.push_back(nullptr);

@@ -1,0 +1,119 @@
+// The language of vidquill-cli: the same failures, with the same exit statuses, in Chinese under
+// a Chinese locale and in English under C; what scripts read stays English.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/run_program_posix.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/standard_routes.h"
+
+namespace vq::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+// The locale's variables for a run in the zh_CN.UTF-8 locale of the build tree.
+std::vector<std::string> Chinese(std::vector<std::string> more = {}) {
+  more.push_back("LANG=zh_CN.UTF-8");
+  more.push_back("LOCPATH=" VQ_TEST_LOCPATH);
+  more.push_back("LSAN_OPTIONS=suppressions=" VQ_TEST_LSAN_SUPPRESSIONS);
+  return more;
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+class CliLanguageTest : public testing::Test {
+ protected:
+  CliLanguageTest() {
+    AddStandardRoutes(server_);
+    closedOrigin_ = LoopbackServer().Origin();
+  }
+  LoopbackServer server_;
+  std::string closedOrigin_;
+};
+
+TEST_F(CliLanguageTest, FailuresInEachLanguageWithTheSameStatus) {
+  const std::string closed = closedOrigin_ + "/share";
+  const std::string missing = server_.Url("/missing");
+  const std::string noPreview = server_.Url("/nopreview");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string english;  // the first line of standard error
+    std::string chinese;
+  };
+  const Case cases[] = {
+      {{"resolve", closed},
+       7,
+       "vidquill-cli resolve: cannot download: " + closed + " (cannot connect, error 12029)",
+       "vidquill-cli resolve: 无法下载 " + closed + "（无法连接，错误 12029）"},
+      {{"resolve", missing},
+       22,
+       "vidquill-cli resolve: HTTP 404 from " + missing,
+       "vidquill-cli resolve: " + missing + " 返回 HTTP 404"},
+      {{"get", noPreview},
+       110,
+       "vidquill-cli get: no video preview in: " + noPreview,
+       "vidquill-cli get: " + noPreview + " 中没有视频预览图，请确认这是视频的分享页链接"},
+      {{"fetch"}, 2, "vidquill-cli fetch: no URL given", "vidquill-cli fetch: 没有指定网址"},
+      {{"fetch", "--json", "-i", missing},
+       2,
+       "vidquill-cli fetch: --json and --include exclude each other",
+       "vidquill-cli fetch: --json 和 --include 不能同时使用"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const ProgramResult english = RunProgram(VQ_CLI_PATH, c.args, {}, {}, {"LANG=C"});
+    const ProgramResult chinese = RunProgram(VQ_CLI_PATH, c.args, {}, {}, Chinese());
+    EXPECT_EQ(english.exitCode, c.status);
+    EXPECT_EQ(chinese.exitCode, c.status);
+    EXPECT_EQ(FirstLine(english.err), c.english);
+    EXPECT_EQ(FirstLine(chinese.err), c.chinese);
+  }
+}
+
+TEST_F(CliLanguageTest, LanguageAndTheLocaleVariables) {
+  const std::string closed = closedOrigin_ + "/share";
+  const std::string english = "vidquill-cli resolve: cannot download: ";
+  const std::string chinese = "vidquill-cli resolve: 无法下载 ";
+  struct Case {
+    std::vector<std::string> locale;
+    std::string start;
+  };
+  const Case cases[] = {
+      {Chinese(), chinese},
+      {Chinese({"LC_ALL=zh_CN.UTF-8"}), chinese},
+      {Chinese({"LC_MESSAGES=zh_CN.UTF-8", "LANG=C"}), chinese},
+      // LC_ALL wins over the others, and the C locale over LANGUAGE.
+      {Chinese({"LC_ALL=C"}), english},
+      {{"LC_ALL=C", "LANGUAGE=zh_CN"}, english},
+      {Chinese({"LANGUAGE=en"}), english},
+      {Chinese({"LANGUAGE=fr:zh_CN"}), chinese},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.locale));
+    const ProgramResult run = RunProgram(VQ_CLI_PATH, {"resolve", closed}, {}, {}, c.locale);
+    EXPECT_EQ(run.exitCode, 7);
+    EXPECT_THAT(run.err, StartsWith(c.start));
+  }
+}
+
+TEST_F(CliLanguageTest, ScriptsReadEnglishInAnyLanguage) {
+  const std::string missing = server_.Url("/missing");
+  const ProgramResult json =
+      RunProgram(VQ_CLI_PATH, {"resolve", "--json", missing}, {}, {}, Chinese());
+  EXPECT_EQ(json.exitCode, 22);
+  EXPECT_THAT(json.out, HasSubstr("\"error\":\"HTTP 404 from " + missing + "\""));
+  const ProgramResult body =
+      RunProgram(VQ_CLI_PATH, {"fetch", "--json", closedOrigin_ + "/x"}, {}, {}, Chinese());
+  EXPECT_EQ(body.exitCode, 7);
+  EXPECT_THAT(body.out, HasSubstr("\"message\": \"cannot connect\""));
+  EXPECT_THAT(body.err, HasSubstr("无法连接")) << "people still read their language";
+}
+
+}  // namespace
+}  // namespace vq::test
