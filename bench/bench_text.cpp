@@ -1,16 +1,24 @@
 // Search speed over a 64 MiB page with the sought text only at its end, against
-// std::string_view::find of the same text in the same buffer. Two pages: plain mark-up, and
+// std::string_view::find of the same text in the same buffer and against memchr of a byte the
+// buffer does not hold (MemchrAbsent: what one core can read). Two pages: plain mark-up, and
 // mark-up of which about a third of the bytes are GBK double-byte units, some with ASCII
 // letters and quotes as second bytes. DeriveVideoAddress also runs on a UTF-8 page of the same
 // mark-up, its texts made of Chinese characters in UTF-8 (about two fifths of its bytes), and on
 // both with a Chinese character in the preview address, where the page's reading decides the
 // outcome and a UTF-8 page is validated whole.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/derive_video_address.h"
 #include "text/byte_buffer.h"
@@ -174,6 +182,72 @@ void BenchStringViewFind(benchmark::State& state, Flavour flavour) {
   Finish(state, page);
 }
 
+void BenchMemchrAbsent(benchmark::State& state, Flavour flavour) {
+  const std::string& page = Page(flavour);
+  // The lowest byte value the page does not hold.
+  bool held[256] = {};
+  for (const char byte : page) held[static_cast<unsigned char>(byte)] = true;
+  const auto absent =
+      static_cast<int>(std::find(std::begin(held), std::end(held), false) - std::begin(held));
+  if (absent == 256) state.SkipWithError("every byte value is in the page");
+  for (auto _ : state) {
+    const void* found = std::memchr(page.data(), absent, page.size());
+    benchmark::DoNotOptimize(found);
+    if (found != nullptr) state.SkipWithError("found");
+  }
+  Finish(state, page);
+}
+
+// The console table, then each goal's figure from the medians (or the single runs without
+// repetitions): the searches' bytes per second over MemchrAbsent's on the same page, and the
+// UTF-8 derivations' time over the GBK ones.
+class GoalReporter : public benchmark::ConsoleReporter {
+ public:
+  // Colour only on a terminal: the figures are meant to be read from files as well.
+  explicit GoalReporter(bool colour) : ConsoleReporter(colour ? OO_ColorTabular : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (!median && (run.run_type != Run::RT_Iteration || run.repetitions > 1)) continue;
+      const auto rate = run.counters.find("bytes_per_second");
+      figures_[run.run_name.str()] = {run.GetAdjustedRealTime(),
+                                      rate == run.counters.end() ? 0.0 : rate->second.value};
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const char* flavour : {"ascii", "gbk"}) {
+      const auto memchr = figures_.find(std::string("MemchrAbsent/") + flavour);
+      if (memchr == figures_.end() || memchr->second.rate == 0) continue;
+      for (const char* name : {"FindText", "FindTextIgnoreCase", "TextBetween"}) {
+        const auto it = figures_.find(std::string(name) + "/" + flavour);
+        if (it == figures_.end()) continue;
+        std::printf("memchr_ratio %s/%s %.3f (goal at least 0.9)\n", name, flavour,
+                    it->second.rate / memchr->second.rate);
+      }
+    }
+    for (const char* name : {"DeriveVideoAddress", "DeriveChineseAddress"}) {
+      const auto gbk = figures_.find(std::string(name) + "/gbk/real_time");
+      const auto utf8 = figures_.find(std::string(name) + "/utf8/real_time");
+      if (gbk == figures_.end() || utf8 == figures_.end() || gbk->second.time == 0) continue;
+      std::printf("utf8_ratio %s %.3f (goal at most 1.2)\n", name,
+                  utf8->second.time / gbk->second.time);
+    }
+    std::fflush(stdout);
+  }
+
+ private:
+  struct Figure {
+    double time;
+    double rate;
+  };
+  std::map<std::string, Figure> figures_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,7 +258,8 @@ int main(int argc, char** argv) {
   } benches[] = {{"FindText", BenchFindText},
                  {"FindTextIgnoreCase", BenchFindTextIgnoreCase},
                  {"TextBetween", BenchTextBetween},
-                 {"StringViewFind", BenchStringViewFind}};
+                 {"StringViewFind", BenchStringViewFind},
+                 {"MemchrAbsent", BenchMemchrAbsent}};
   for (const auto& bench : benches) {
     for (const auto& [flavour, suffix] :
          {std::pair{Flavour::kAscii, "/ascii"}, std::pair{Flavour::kGbk, "/gbk"}}) {
@@ -192,7 +267,7 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond);
     }
   }
-  // The goal: a UTF-8 page within 1.5 times the time of the GBK page.
+  // The goal: a UTF-8 page within 1.2 times the time of the GBK page.
   const struct {
     const char* name;
     Bench bench;
@@ -209,7 +284,8 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  GoalReporter reporter(isatty(STDOUT_FILENO) != 0);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
 }
