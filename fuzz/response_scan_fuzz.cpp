@@ -17,6 +17,7 @@
 #include "app/derive_video_address.h"
 #include "app/gbk_convert.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/search_forms.h"
 #include "tests/reference/cookie_reference.h"
 #include "tests/reference/routine_reference.h"
 #include "tests/reference/text_reference.h"
@@ -82,8 +83,7 @@ vq::TextValue ReferenceVideoAddress(std::string_view body) {
   constexpr std::string_view kRight = ".jpg";
   const ref::PageText page = ref::ReadPageText(body);
   if (page.utf8) {
-    return ReferencePercentEncodedGbk(ref::BytesBetween(page.text, kLeft, kRight)) +
-           ".mp4";
+    return ReferencePercentEncodedGbk(ref::BytesBetween(page.text, kLeft, kRight)) + ".mp4";
   }
   return ref::TextBetween(page.text, kLeft, kRight) + ".mp4";
 }
@@ -136,7 +136,9 @@ void RunOnce(std::string_view headerBlock, std::string_view body, bool deliverHe
   if (want.redirectTarget.empty()) want.redirectTarget = want.responseHeaders;
   CheckEqual("RedirectTarget", redirectTarget, want.redirectTarget);
 
-  CheckEqual("DeriveVideoAddress", vq::DeriveVideoAddress(result), ReferenceVideoAddress(body));
+  const vq::TextValue video = ReferenceVideoAddress(body);
+  vq::fuzz::ForEachSearchForm(
+      [&] { CheckEqual("DeriveVideoAddress", vq::DeriveVideoAddress(result), video); });
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The stepping text operations against their literal byte-at-a-time references: the same result
 // for every input. Input: text, sought text, replacement and option bytes, separated by zero
-// bytes (fuzz/fuzz_options.h reads the options).
+// bytes (fuzz/fuzz_options.h reads the options). Each form of the searches in turn.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_options.h"
+#include "fuzz/search_forms.h"
 #include "tests/reference/text_reference.h"
 #include "text/text_ops.h"
 
@@ -34,19 +35,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto count = options.Position(1, 1);
   const auto maximum = options.Position(2, 2);
 
-  for (const bool ignoreCase : {false, true}) {
-    CheckEqual("FindText", vq::FindText(text, sought, start, ignoreCase),
-               ref::FindText(text, sought, start, ignoreCase));
-    CheckEqual("FindTextBackward", vq::FindTextBackward(text, sought, start, ignoreCase),
-               ref::FindTextBackward(text, sought, start, ignoreCase));
-    CheckEqual("ReplaceText", vq::ReplaceText(text, sought, replacement, start, count, !ignoreCase),
-               ref::ReplaceText(text, sought, replacement, start, count, !ignoreCase));
-  }
-  CheckEqual("SplitText", Joined(vq::SplitText(text, sought, maximum)),
-             Joined(ref::SplitText(text, sought, maximum)));
-  CheckEqual("TrimSpaces", vq::TrimSpaces(text), ref::TrimSpaces(text));
-  CheckEqual("RemoveSpaces", vq::RemoveSpaces(text), ref::RemoveSpaces(text));
-  CheckEqual("ToLowerCase", vq::ToLowerCase(text), ref::ToLowerCase(text));
-  CheckEqual("ToInteger", vq::ToInteger(text), ref::ToInteger(text));
+  vq::fuzz::ForEachSearchForm([&] {
+    for (const bool ignoreCase : {false, true}) {
+      CheckEqual("FindText", vq::FindText(text, sought, start, ignoreCase),
+                 ref::FindText(text, sought, start, ignoreCase));
+      CheckEqual("FindTextBackward", vq::FindTextBackward(text, sought, start, ignoreCase),
+                 ref::FindTextBackward(text, sought, start, ignoreCase));
+      CheckEqual("ReplaceText",
+                 vq::ReplaceText(text, sought, replacement, start, count, !ignoreCase),
+                 ref::ReplaceText(text, sought, replacement, start, count, !ignoreCase));
+    }
+    CheckEqual("SplitText", Joined(vq::SplitText(text, sought, maximum)),
+               Joined(ref::SplitText(text, sought, maximum)));
+    CheckEqual("TrimSpaces", vq::TrimSpaces(text), ref::TrimSpaces(text));
+    CheckEqual("RemoveSpaces", vq::RemoveSpaces(text), ref::RemoveSpaces(text));
+    CheckEqual("ToLowerCase", vq::ToLowerCase(text), ref::ToLowerCase(text));
+    CheckEqual("ToInteger", vq::ToInteger(text), ref::ToInteger(text));
+  });
   return 0;
 }

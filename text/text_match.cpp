@@ -1,7 +1,11 @@
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
 #include "text/byte_find.h"
+#include "text/internal/byte_match.h"
+#include "text/internal/search_width.h"
 #include "text/internal/text_units.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -12,17 +16,6 @@
 namespace vq::detail {
 
 namespace {
-
-// The sought text prepared for scanning: candidates are the positions whose first and last
-// byte agree with the sought text's; only those are compared in full. Under ignore case a
-// letter agrees with both of its cases, tested as (byte | 0x20) == small letter.
-struct Pattern {
-  const unsigned char* bytes;
-  std::size_t length;
-  bool ignoreCase;
-  unsigned char first, firstMask;
-  unsigned char last, lastMask;
-};
 
 bool IsLetter(unsigned char byte) { return AsciiLower(byte) >= 'a' && AsciiLower(byte) <= 'z'; }
 
@@ -61,6 +54,8 @@ bool FoldedEqual16(const unsigned char* a, const unsigned char* b) {
 }
 #endif
 
+}  // namespace
+
 bool Verify(const unsigned char* at, const Pattern& pattern) {
   if (!pattern.ignoreCase) return std::memcmp(at, pattern.bytes, pattern.length) == 0;
 #ifdef VQ_TEXT_SSE2
@@ -79,6 +74,8 @@ bool Verify(const unsigned char* at, const Pattern& pattern) {
   return true;
 }
 
+namespace {
+
 bool IsCandidate(const unsigned char* at, const Pattern& pattern) {
   return (at[0] | pattern.firstMask) == pattern.first &&
          (at[pattern.length - 1] | pattern.lastMask) == pattern.last && Verify(at, pattern);
@@ -90,6 +87,10 @@ std::size_t NextMatch(const unsigned char* text, std::size_t from, std::size_t l
                       const Pattern& pattern) {
   std::size_t p = from;
   const std::size_t lastOffset = pattern.length - 1;
+  if (CurrentSearchWidth() == SearchWidth::k32) {
+    const std::size_t found = NextMatchAvx2(text, p, limit, pattern);
+    if (found != kNotFound) return found;
+  }
 #ifdef VQ_TEXT_SSE2
   const __m128i first = _mm_set1_epi8(static_cast<char>(pattern.first));
   const __m128i firstMask = _mm_set1_epi8(static_cast<char>(pattern.firstMask));
@@ -125,6 +126,36 @@ std::size_t NextMatch(const unsigned char* text, std::size_t from, std::size_t l
 }
 
 }  // namespace
+
+namespace {
+
+// -1 until the processor has been asked; then the widest form in use.
+std::atomic<int> searchWidth{-1};
+std::atomic<std::size_t> searchRun{kSearchRun};
+
+int WidestAvailable() {
+  return static_cast<int>(HasAvx2Search() ? SearchWidth::k32 : SearchWidth::k16);
+}
+
+}  // namespace
+
+SearchWidth CurrentSearchWidth() {
+  int width = searchWidth.load(std::memory_order_relaxed);
+  if (width < 0) {
+    // Threads that race here all store the same answer.
+    width = WidestAvailable();
+    searchWidth.store(width, std::memory_order_relaxed);
+  }
+  return static_cast<SearchWidth>(width);
+}
+
+std::size_t CurrentSearchRun() { return searchRun.load(std::memory_order_relaxed); }
+
+void UseSearchForm(SearchWidth widest, std::size_t run) {
+  searchWidth.store(std::min(static_cast<int>(widest), WidestAvailable()),
+                    std::memory_order_relaxed);
+  searchRun.store(run, std::memory_order_relaxed);
+}
 
 bool IsUnitStartFrom(std::string_view text, std::size_t from, std::size_t p) {
   // Bytes below 0x80 end any unit, so only the high-byte run just before p matters: it began

@@ -1,14 +1,17 @@
 // The stepping operations against their literal references on random GBK-like input: lead
 // bytes followed by ASCII letters and quotes, full-width spaces, incomplete units at the end,
-// empty texts, and starts and counts below 1 and past the end.
+// empty texts, and starts and counts below 1 and past the end. Each form of the searches in turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "tests/reference/text_reference.h"
 #include "tests/support/escaped_literal.h"
+#include "tests/text/each_search_form.h"
 #include "text/text_ops.h"
 
 namespace vq {
@@ -69,7 +72,10 @@ std::string Describe(const std::string& text, const std::string& sought,
          (count ? std::to_string(*count) : "-");
 }
 
-TEST(Differential, SteppingOperationsAgreeWithTheReferences) {
+class Differential : public test::EachSearchForm {};
+VQ_FOR_EACH_SEARCH_FORM(Differential);
+
+TEST_P(Differential, SteppingOperationsAgreeWithTheReferences) {
   Generator generate(20261231);
   for (int round = 0; round < 4000; ++round) {
     // Mostly short texts; some long enough for the block-wise scans.
@@ -107,7 +113,7 @@ TEST(Differential, SteppingOperationsAgreeWithTheReferences) {
 
 // Long runs of double-byte units whose second bytes spell the sought text, where a scan that
 // loses the unit boundary would report a match.
-TEST(Differential, LongDoubleByteRuns) {
+TEST_P(Differential, LongDoubleByteRuns) {
   Generator generate(7);
   for (int round = 0; round < 300; ++round) {
     std::string text;
@@ -131,6 +137,41 @@ TEST(Differential, LongDoubleByteRuns) {
     }
     ASSERT_EQ(ReplaceText(text, sought, "-"), reference::ReplaceText(text, sought, "-"));
     ASSERT_EQ(SplitText(text, sought).Elements(), reference::SplitText(text, sought).Elements());
+  }
+}
+
+// Texts in which nearly every position is a candidate (first and last byte agree) and the sought
+// text occurs once, planted around the seams of the two-run scan: the end of the first run, the
+// second run before, at and after the 32 steps it keeps, and the next pair. Lead bytes put some
+// plants on second bytes, where they must not be found.
+TEST_P(Differential, OneMatchAmongCandidates) {
+  const std::size_t run = GetParam().run;
+  // The pairs of runs start after the whole steps of a quarter run scanned alone.
+  const std::size_t pair = run / 4 / 64 * 64;
+  const std::size_t second = pair + run;  // where the first pair's second run starts
+  std::mt19937 random(3);
+  std::string dense;  // a candidate at every fourth position
+  while (dense.size() < pair + std::max(3 * run, run + 40 * 64) + 300) {
+    dense += 'c';
+    dense += "bx;"[random() % 3];
+    dense += "bA\xB0"[random() % 3];
+    dense += '"';
+  }
+  // Also with no candidate in the first run, so that the second one fills its list alone.
+  const std::string quiet = std::string(second, 'x') + dense.substr(second);
+  const std::string sought = "cab\"";
+  for (const std::string* filler : {&std::as_const(dense), &quiet}) {
+    for (const std::size_t at :
+         {pair + 1, second - 2, second + 31 * 64 + 1, second + 32 * 64 + 5, second + 33 * 64 + 7,
+          second + run - 3, second + run + 65, filler->size() - 9}) {
+      SCOPED_TRACE(testing::Message() << (filler == &dense ? "dense" : "quiet") << " at " << at);
+      std::string text = *filler;
+      text.replace(at, sought.size(), sought);
+      for (const bool ignoreCase : {false, true}) {
+        ASSERT_EQ(FindText(text, sought, std::nullopt, ignoreCase),
+                  reference::FindText(text, sought, std::nullopt, ignoreCase));
+      }
+    }
   }
 }
 
