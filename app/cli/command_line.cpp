@@ -2,10 +2,23 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "app/cli/report.h"
 
 namespace vq::cli {
+namespace {
+
+std::function<void(const CLI::App&)>& Inspector() {
+  static std::function<void(const CLI::App&)> inspect;
+  return inspect;
+}
+
+}  // namespace
+
+void InspectInsteadOfParsing(std::function<void(const CLI::App&)> inspect) {
+  Inspector() = std::move(inspect);
+}
 
 void SetUpCommand(CLI::App& app, const std::string& description, const std::string& footer) {
   SetCommandName(app.get_name());
@@ -18,6 +31,10 @@ void SetUpCommand(CLI::App& app, const std::string& description, const std::stri
 }
 
 std::optional<int> ParseCommand(CLI::App& app, std::vector<std::string> args) {
+  if (Inspector()) {
+    Inspector()(app);
+    return Code(ExitStatus::kSuccess);
+  }
   // The library takes the arguments last first.
   std::reverse(args.begin(), args.end());
   try {
