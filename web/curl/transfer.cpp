@@ -19,7 +19,7 @@ constexpr std::size_t kStagingCapacity = 256 * 1024;
 constexpr long kReceiveBufferSize = 64 * 1024;
 // Longest wait for the network in one round, so the stall clock is looked at often enough.
 constexpr int kPollMs = 100;
-// How long the trust store, once loaded, serves the connections of a thread (libcurl keeps it
+// How long a trust store file, once loaded, serves the connections of a thread (libcurl keeps it
 // with the multi handle).
 constexpr long kCaCacheSeconds = 24 * 60 * 60;
 

@@ -1,7 +1,7 @@
 #pragma once
 // One long-lived libcurl multi handle per thread: its connection pool, name cache and CA store
-// cache outlive a request, so that requests one after another reuse connections and load the
-// trust store once. libcurl allows a multi handle on one thread at a time, and a handle may be
+// cache outlive a request, so that requests one after another reuse connections and load a
+// trust store file once. libcurl allows a multi handle on one thread at a time, and a handle may be
 // used or closed on a thread other than the one that opened it, so every use goes through the
 // pool's lock; the lock is fair, and a thread that waits for it cuts the holder's wait for the
 // network short.
