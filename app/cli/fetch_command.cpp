@@ -294,13 +294,8 @@ ExitStatus FetchRun::Finish() {
 
 }  // namespace
 
-int RunFetch(const std::vector<std::string>& args) {
-  FetchOptions options;
-  if (const std::optional<int> ended = ParseFetchOptions(args, options)) return *ended;
-  if (options.version) {
-    WriteOut("vidquill-cli " VQ_VERSION "\n");
-    return Code(FinishStandardOutput(ExitStatus::kSuccess));
-  }
+int RunFetch(const CLI::App& command, FetchOptions& options) {
+  if (const std::optional<int> ended = CheckFetchOptions(command, options)) return *ended;
   UseBinaryStandardStreams();
   return FetchRun(options).Run();
 }

@@ -12,16 +12,18 @@
 namespace vq::cli {
 namespace {
 
+constexpr const char* kSummary = TrMark("make one request and print what the server answered");
+
 constexpr const char* kDescription = TrMark(
-    "Makes one HTTP(S) request and writes the response body to standard output or a file.\n"
+    "Makes one HTTP(S) request and writes the response body to standard output or a file. "
     "Texts are converted from the locale's encoding to GBK before they are sent.");
 
 constexpr const char* kFooter = TrMark(
-    "With -o FILE the body goes to a temporary file beside FILE, which replaces FILE only when\n"
-    "the body is complete; an incomplete body is kept as FILE.part. A FILE that is not a\n"
+    "With -o FILE the body goes to a temporary file beside FILE, which replaces FILE only when "
+    "the body is complete; an incomplete body is kept as FILE.part. A FILE that is not a "
     "regular file (/dev/null, a pipe, a terminal) is written directly.\n"
     "\n"
-    "Exit status: 0 when a response came back whole; 2 on a usage error; otherwise the code of\n"
+    "Exit status: 0 when a response came back whole; 2 on a usage error; otherwise the code of "
     "the failure (22 with --fail when the HTTP status was 400 or more).");
 
 // Seconds as given (fractions allowed) to whole milliseconds, at least 1.
@@ -33,10 +35,9 @@ std::uint32_t Milliseconds(double seconds) {
 
 }  // namespace
 
-std::optional<int> ParseFetchOptions(const std::vector<std::string>& args, FetchOptions& options) {
-  CLI::App app{"", "vidquill-cli fetch"};
-  SetUpCommand(app, Tr(kDescription), Tr(kFooter));
-  std::optional<double> connectTimeout, maxTime;
+CLI::App* AddFetchCommand(CLI::App& program, FetchOptions& options, bool& version) {
+  CLI::App* app = program.add_subcommand("fetch", "");
+  SetUpCommand(*app, kSummary, kDescription, kFooter, version);
   // No word of its own in the option's name column; a message that names the value.
   const CLI::Validator positive(
       [](std::string& value) {
@@ -47,57 +48,58 @@ std::optional<int> ParseFetchOptions(const std::vector<std::string>& args, Fetch
                   : Msg("takes a number of seconds above 0, not '%1'", Native(value)).Localized();
       },
       "");
-  app.add_option("URL", options.url, Tr("the address to request"))->type_name("");
-  app.add_option("--method", options.method,
-                 Tr("1 sends POST, any other number GET; any non-zero number sends the body "
-                    "(default 0, or 1 when --data or --data-file is given)"))
+  app->add_option("URL", options.url, Tr("the address to request"))->type_name("");
+  app->add_option("--method", options.method,
+                  Tr("1 sends POST, any other number GET; any non-zero number sends the body "
+                     "(default 0, or 1 when --data or --data-file is given)"))
       ->type_name("N");
-  app.add_option("--data", options.data,
-                 Tr("request body as text (used when --data-file gives no bytes)"))
+  app->add_option("--data", options.data,
+                  Tr("request body as text (used when --data-file gives no bytes)"))
       ->type_name("TEXT");
-  app.add_option("--data-file", options.dataFile,
-                 Tr("request body from a file, '-' for standard input"))
+  app->add_option("--data-file", options.dataFile,
+                  Tr("request body from a file, '-' for standard input"))
       ->type_name("FILE");
-  app.add_option("-H,--header", options.headers,
-                 Tr("extra request header line NAME: VALUE "
-                    "(repeatable)"))
+  app->add_option("-H,--header", options.headers,
+                  Tr("extra request header line NAME: VALUE "
+                     "(repeatable)"))
       ->type_name("LINE")
       ->allow_extra_args(false);
-  app.add_option("-b,--cookies", options.cookies,
-                 Tr("cookie string to send and merge the response's cookies into; given at all "
-                    "(even empty), the cookie store is not used"))
+  app->add_option("-b,--cookies", options.cookies,
+                  Tr("cookie string to send and merge the response's cookies into; given at all "
+                     "(even empty), the cookie store is not used"))
       ->type_name("STRING");
-  app.add_flag("--no-redirect", options.noRedirect, Tr("do not follow redirects"));
-  app.add_option("-x,--proxy", options.proxy, Tr("proxy for plain-http requests"))
+  app->add_flag("--no-redirect", options.noRedirect, Tr("do not follow redirects"));
+  app->add_option("-x,--proxy", options.proxy, Tr("proxy for plain-http requests"))
       ->type_name("HOST:PORT");
-  app.add_flag("-i,--include", options.include,
-               Tr("write the response header block before the body"));
-  app.add_option("-o,--output", options.output, Tr("write to FILE instead of standard output"))
+  app->add_flag("-i,--include", options.include,
+                Tr("write the response header block before the body"));
+  app->add_option("-o,--output", options.output, Tr("write to FILE instead of standard output"))
       ->type_name("FILE");
-  app.add_flag("--json", options.json,
-               Tr("write one JSON object with every output of the request; the body as base64"));
-  app.add_flag("-s,--silent", options.silent, Tr("no progress line"));
-  app.add_flag("--fail", options.fail,
-               Tr("an HTTP status of 400 or more writes no body and exits with status 22"));
-  app.add_option("--connect-timeout", connectTimeout,
-                 Tr("give up connecting (TLS included) after S seconds"))
+  app->add_flag("--json", options.json,
+                Tr("write one JSON object with every output of the request; the body as base64"));
+  app->add_flag("-s,--silent", options.silent, Tr("no progress line"));
+  app->add_flag("-f,--fail", options.fail,
+                Tr("an HTTP status of 400 or more writes no body and exits with status 22"));
+  app->add_option_function<double>(
+         "--connect-timeout",
+         [&options](double seconds) { options.connectTimeoutMs = Milliseconds(seconds); },
+         Tr("give up connecting (TLS included) after S seconds"))
       ->type_name("S")
       ->check(positive);
-  app.add_option("--max-time", maxTime, Tr("end the whole exchange after S seconds"))
+  app->add_option_function<double>(
+         "--max-time", [&options](double seconds) { options.maxTimeMs = Milliseconds(seconds); },
+         Tr("end the whole exchange after S seconds"))
       ->type_name("S")
       ->check(positive);
-  app.add_flag("-v,--verbose", options.verbose,
-               Tr("the request's header text and the response header block on standard error"));
-  app.add_flag("--version", options.version, Tr("show the version"));
+  app->add_flag("-v,--verbose", options.verbose,
+                Tr("the request's header text and the response header block on standard error"));
+  return app;
+}
 
-  if (const std::optional<int> ended = ParseCommand(app, args)) return ended;
-  // --version answers even without a URL.
-  if (options.version) return std::nullopt;
+std::optional<int> CheckFetchOptions(const CLI::App& app, const FetchOptions& options) {
   if (options.json && options.include)
     return UsageError(app, Msg("--json and --include exclude each other"));
   if (options.url.empty()) return UsageError(app, Msg("no URL given"));
-  if (connectTimeout) options.connectTimeoutMs = Milliseconds(*connectTimeout);
-  if (maxTime) options.maxTimeMs = Milliseconds(*maxTime);
 
   for (const std::string& line : options.headers) {
     if (line.find(':') == std::string::npos) {

@@ -1,5 +1,6 @@
 #pragma once
 // The command line of `vidquill-cli fetch`, as given (native encoding, nothing converted yet).
+#include <CLI/CLI.hpp>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,11 +25,10 @@ struct FetchOptions {
   bool verbose = false;
   std::uint32_t connectTimeoutMs = 0;  // 0: the platform's default
   std::uint32_t maxTimeMs = 0;         // 0: no overall limit
-  bool version = false;
 };
 
-// Parses the arguments after "fetch" into options. Returns the exit status when the command
-// ends here (help shown, or a usage error reported on standard error); nullopt to go on.
-std::optional<int> ParseFetchOptions(const std::vector<std::string>& args, FetchOptions& options);
+// The checks that span options, after parsing: the usage status when one fails (reported on
+// standard error), nullopt to go on.
+std::optional<int> CheckFetchOptions(const CLI::App& command, const FetchOptions& options);
 
 }  // namespace vq::cli

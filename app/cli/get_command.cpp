@@ -19,26 +19,23 @@
 namespace vq::cli {
 namespace {
 
+constexpr const char* kSummary = TrMark("download the video of each share page into a file");
+
 constexpr const char* kDescription = TrMark(
-    "Resolves each share page as 'vidquill-cli resolve' does and downloads its video, sending\n"
-    "the page's address as Referer. Without -o the file is named after the last segment of the\n"
-    "video address's path and lands in the current folder; an existing file is kept unless\n"
+    "Resolves each share page as 'vidquill-cli resolve' does and downloads its video, sending "
+    "the page's address as Referer. Without -o the file is named after the last segment of the "
+    "video address's path and lands in the current folder; an existing file is kept unless "
     "--force is given. Without arguments the inputs are the lines of standard input.");
 
 constexpr const char* kFooter = TrMark(
-    "A body that arrives whole replaces the file at once; one cut short is kept as FILE.part.\n"
+    "A body that arrives whole replaces the file at once; one cut short is kept as FILE.part. "
     "The name of each saved file is printed on standard output (not with -o -).\n"
-    "Exit status: 0 when every video was saved; otherwise that of the first input that failed;\n"
+    "\n"
+    "Exit status: 0 when every video was saved; otherwise that of the first input that failed; "
     "2 on a usage error.");
 
-struct Options {
-  std::optional<std::string> output;
-  bool force = false;
-  bool silent = false;
-};
-
 // One input from share text to saved file; its exit status.
-ExitStatus Get(const Input& input, const Options& options) {
+ExitStatus Get(const Input& input, const GetOptions& options) {
   if (input.refusedLine) {
     const Failure refused = RefusedLineFailure(*input.refusedLine);
     Say(refused.message);
@@ -76,17 +73,19 @@ ExitStatus Get(const Input& input, const Options& options) {
 
 }  // namespace
 
-int RunGet(const std::vector<std::string>& args) {
-  CLI::App app("", "vidquill-cli get");
-  SetUpCommand(app, Tr(kDescription), Tr(kFooter));
-  Options options;
-  std::vector<std::string> inputs;
-  app.add_option("-o,--output", options.output, Tr("save to FILE (one input only)"))
+CLI::App* AddGetCommand(CLI::App& program, GetOptions& options, bool& version) {
+  CLI::App* app = program.add_subcommand("get", "");
+  SetUpCommand(*app, kSummary, kDescription, kFooter, version);
+  app->add_option("-o,--output", options.output, Tr("save to FILE (one input only)"))
       ->type_name("FILE");
-  app.add_flag("--force", options.force, Tr("replace a file of the video's name"));
-  app.add_flag("-s,--silent", options.silent, Tr("no progress line"));
-  app.add_option("text", inputs, Tr("share text or share-page address"));
-  if (const std::optional<int> ended = ParseCommand(app, args)) return *ended;
+  app->add_flag("--force", options.force, Tr("replace a file of the video's name"));
+  app->add_flag("-s,--silent", options.silent, Tr("no progress line"));
+  app->add_option("text", options.inputs, Tr("share text or share-page address"));
+  return app;
+}
+
+int RunGet(const CLI::App& app, const GetOptions& options) {
+  const std::vector<std::string>& inputs = options.inputs;
   if (options.output && inputs.size() > 1) {
     return UsageError(app, Msg("-o names one file, but %1 inputs were given", inputs.size()));
   }

@@ -18,6 +18,8 @@ void UseBinaryStandardStreams();
 std::FILE* OpenNativeFile(const std::string& name, const char* mode);
 // Whether standard error is a terminal.
 bool StandardErrorIsTerminal();
+// The width of the terminal that the stream is; nullopt when it is none.
+std::optional<std::size_t> TerminalColumns(std::FILE* stream);
 
 // Where fetch writes its output. Standard output and anything that is not a regular file are
 // written directly; a regular file (or a name that does not exist yet) is written through a

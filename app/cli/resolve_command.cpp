@@ -18,15 +18,18 @@
 namespace vq::cli {
 namespace {
 
+constexpr const char* kSummary = TrMark("print the video address of each share page");
+
 constexpr const char* kDescription = TrMark(
-    "Downloads each share page and prints the address of its video, one line per input, in the\n"
-    "order given. Each argument (or, without arguments, each line of standard input) may be a\n"
-    "whole pasted share text: its first http:// or https:// address is used. A preview address\n"
+    "Downloads each share page and prints the address of its video, one line per input, in the "
+    "order given. Each argument (or, without arguments, each line of standard input) may be a "
+    "whole pasted share text: its first http:// or https:// address is used. A preview address "
     "that the page gives relative to itself is printed as an absolute one.");
 
 constexpr const char* kFooter = TrMark(
     "Each failure is one line on standard error naming its reason and the address.\n"
-    "Exit status: 0 when every input resolved; otherwise that of the first input that failed;\n"
+    "\n"
+    "Exit status: 0 when every input resolved; otherwise that of the first input that failed; "
     "2 on a usage error.");
 
 constexpr unsigned kMaxJobs = 64;
@@ -91,28 +94,31 @@ class Reporter {
 
 }  // namespace
 
-int RunResolve(const std::vector<std::string>& args) {
-  CLI::App app("", "vidquill-cli resolve");
-  SetUpCommand(app, Tr(kDescription), Tr(kFooter));
-  bool json = false;
-  bool exact = false;
-  unsigned jobs = 1;
-  std::vector<std::string> inputs;
-  app.add_flag("--json", json,
-               Tr("print one JSON object per input: input, address (the page's final address), "
-                  "status, video, error"));
-  app.add_flag("--exact", exact,
-               Tr("use each text exactly as typed, as the window does, and print the derived "
-                  "address unchanged"));
-  app.add_option("-j,--jobs", jobs,
-                 Msg("resolve up to N inputs at once (1 to %1, default 1); results still come in "
-                     "the order given",
-                     kMaxJobs)
-                     .Localized())
+CLI::App* AddResolveCommand(CLI::App& program, ResolveOptions& options, bool& version) {
+  CLI::App* app = program.add_subcommand("resolve", "");
+  SetUpCommand(*app, kSummary, kDescription, kFooter, version);
+  app->add_flag("--json", options.json,
+                Tr("print one JSON object per input: input, address (the page's final address), "
+                   "status, video, error"));
+  app->add_flag("--exact", options.exact,
+                Tr("use each text exactly as typed, as the window does, and print the derived "
+                   "address unchanged"));
+  app->add_option("-j,--jobs", options.jobs,
+                  Msg("resolve up to N inputs at once (1 to %1, default 1); results still come in "
+                      "the order given",
+                      kMaxJobs)
+                      .Localized())
       ->check(CLI::Range(1u, kMaxJobs))
       ->option_text("N");
-  app.add_option("text", inputs, Tr("share text or share-page address"));
-  if (const std::optional<int> ended = ParseCommand(app, args)) return *ended;
+  app->add_option("text", options.inputs, Tr("share text or share-page address"));
+  return app;
+}
+
+int RunResolve(const CLI::App&, const ResolveOptions& options) {
+  const bool json = options.json;
+  const bool exact = options.exact;
+  const unsigned jobs = options.jobs;
+  const std::vector<std::string>& inputs = options.inputs;
 
   Reporter reporter(json);
   if (jobs == 1) {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,6 +120,53 @@ inline std::string StandardErrorOnATerminal(const std::string& program,
     char buffer[4096];
     ssize_t count = 0;
     // Ends with EIO once the program has closed the terminal's last other end.
+    while ((count = read(master, buffer, sizeof buffer)) > 0) written.append(buffer, count);
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  close(master);
+  return written;
+}
+
+// Runs the program with standard output on a terminal of the given width (standard error too),
+// in the locale given; what it wrote there, line ends as the terminal shows them ("\r\n").
+inline std::string StandardOutputOnATerminal(const std::string& program,
+                                             const std::vector<std::string>& args,
+                                             unsigned short columns,
+                                             std::vector<std::string> locale) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no terminal";
+  const std::string slave = ptsname(master);
+  {
+    const int opened = open(slave.c_str(), O_RDWR | O_NOCTTY);
+    winsize size{};
+    size.ws_col = columns;
+    size.ws_row = 24;
+    ioctl(opened, TIOCSWINSZ, &size);
+    close(opened);
+  }
+  std::vector<std::string> argText{program};
+  argText.insert(argText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argText) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::vector<char*> env;
+  for (std::string& entry : locale) env.push_back(entry.data());
+  env.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, slave.c_str(), O_RDWR | O_NOCTTY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, slave.c_str(), O_RDWR | O_NOCTTY, 0);
+  posix_spawn_file_actions_addclose(&actions, master);
+  pid_t pid = 0;
+  const bool spawned =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data()) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  std::string written;
+  if (spawned) {
+    char buffer[4096];
+    ssize_t count = 0;
     while ((count = read(master, buffer, sizeof buffer)) > 0) written.append(buffer, count);
     int status = 0;
     waitpid(pid, &status, 0);

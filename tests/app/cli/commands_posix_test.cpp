@@ -20,19 +20,29 @@ TEST(CliCommands, HelpVersionAndUsageErrors) {
     std::string outStart;  // of standard output
     std::string err;       // its first line, or empty when nothing is written there
   };
+  const std::string version = "vidquill-cli " VQ_VERSION "\n";
   const Case cases[] = {
-      {{"--help"}, 0, "The command-line face of Vidquill.", ""},
-      {{"-h"}, 0, "The command-line face of Vidquill.", ""},
-      {{"help"}, 0, "The command-line face of Vidquill.", ""},
-      {{"--version"}, 0, "vidquill-cli ", ""},
+      {{"--help"}, 0, "Usage: vidquill-cli COMMAND [OPTIONS] [ARGUMENTS]\n", ""},
+      {{"-h"}, 0, "Usage: vidquill-cli COMMAND", ""},
+      {{"help"}, 0, "Usage: vidquill-cli COMMAND", ""},
+      {{"help", "get"}, 0, "Usage: vidquill-cli get [OPTIONS] [TEXT...]\n", ""},
+      {{"get", "--help"}, 0, "Usage: vidquill-cli get [OPTIONS] [TEXT...]\n", ""},
+      {{"resolve", "-h"}, 0, "Usage: vidquill-cli resolve [OPTIONS] [TEXT...]\n", ""},
+      // Every command answers --version, before it looks at its inputs.
+      {{"--version"}, 0, version, ""},
+      {{"resolve", "--version"}, 0, version, ""},
+      {{"get", "--version"}, 0, version, ""},
+      {{"fetch", "--version"}, 0, version, ""},
       {{}, 2, "", "vidquill-cli: no command given"},
-      {{"download"}, 2, "", "vidquill-cli: unknown command 'download'"},
-      {{"--bogus", "resolve"}, 2, "", "vidquill-cli: unknown command '--bogus'"},
-      // A command's own options are its business, also when the top level knows the name.
-      {{"resolve", "--version"},
+      {{"download", "x"}, 2, "", "vidquill-cli: unknown command 'download'"},
+      {{"help", "download"}, 2, "", "vidquill-cli help: unknown command 'download'"},
+      {{"--bogus", "resolve"}, 2, "", "vidquill-cli: unknown option '--bogus'"},
+      {{"resolve", "--bogus"}, 2, "", "vidquill-cli resolve: unknown option '--bogus'"},
+      {{"resolve", "-j", "abc", "x"},
        2,
        "",
-       "vidquill-cli resolve: The following argument was not expected: --version"},
+       "vidquill-cli resolve: --jobs takes a whole number from 1 to 64, not 'abc'"},
+      {{"get", "-o"}, 2, "", "vidquill-cli get: --output needs a value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -42,14 +52,14 @@ TEST(CliCommands, HelpVersionAndUsageErrors) {
     if (c.err.empty()) {
       EXPECT_EQ(run.err, "");
     } else {
-      EXPECT_THAT(run.err, StartsWith(c.err));
-      EXPECT_THAT(run.err, HasSubstr("Try 'vidquill-cli"));
+      EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.err);
+      EXPECT_THAT(run.err, HasSubstr("\nTry 'vidquill-cli"));
     }
-    if (c.exitCode == 0 && c.outStart != "vidquill-cli ") {
-      for (const char* command : {"resolve [TEXT ...]", "get [TEXT ...]", "fetch [options] URL"}) {
-        EXPECT_THAT(run.out, HasSubstr(command));
-      }
-    }
+  }
+  const ProgramResult help = RunProgram(VQ_CLI_PATH, {"--help"});
+  for (const char* command : {"\n  get [TEXT...]  ", "\n  resolve [TEXT...]  ", "\n  fetch URL  ",
+                              "\n  help [COMMAND]  "}) {
+    EXPECT_THAT(help.out, HasSubstr(command));
   }
 }
 

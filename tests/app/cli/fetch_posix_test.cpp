@@ -461,6 +461,9 @@ TEST_F(CliFetch, FailOnHttpErrorsWritesNoBody) {
   EXPECT_EQ(plain.status, 0);
   EXPECT_EQ(plain.out, "not found\n");
   EXPECT_EQ(RunCli({"fetch", "--fail", server_.Url("/status?code=399")}).status, 0);
+  const CliRun shortForm = RunCli({"fetch", "-f", server_.Url("/missing")});
+  EXPECT_EQ(shortForm.status, 22);
+  EXPECT_EQ(shortForm.out, "");
 }
 
 TEST_F(CliFetch, MaxTimeEndsAStalledExchange) {
@@ -520,14 +523,15 @@ TEST_F(CliFetch, UsageErrors) {
   };
   const Case cases[] = {
       {{"fetch"}, "no URL given"},
-      {{"fetch", url, url + "y"}, url + "y"},
-      {{"fetch", "--frobnicate", url}, "--frobnicate"},
-      {{"fetch", "-Z", url}, "-Z"},
-      {{"fetch", url, "--data"}, "--data"},
-      {{"fetch", "--method", "post", url}, "--method = post"},
+      {{"fetch", url, url + "y"}, "unexpected argument '" + url + "y'"},
+      {{"fetch", "--frobnicate", url}, "unknown option '--frobnicate'"},
+      {{"fetch", "-Z", url}, "unknown option '-Z'"},
+      {{"fetch", "-o", url, "-o", url}, "--output is given more than once"},
+      {{"fetch", url, "--data"}, "--data needs a value"},
+      {{"fetch", "--method", "post", url}, "'post' is not a valid value for --method"},
       {{"fetch", "--method", "99999999999", url}, "--method"},
       {{"fetch", "-i", "--json", url}, "--json and --include exclude each other"},
-      {{"fetch", "--max-time", "0", url}, "--max-time: takes a number of seconds above 0, not '0'"},
+      {{"fetch", "--max-time", "0", url}, "--max-time takes a number of seconds above 0, not '0'"},
       {{"fetch", "--connect-timeout", "x", url}, "--connect-timeout"},
       {{"fetch", "-H", "X-A 1", url}, "header line without a colon: 'X-A 1'"},
       {{"fetch", "-b", "a=1\r\nX-Forged: 1", url}, "line break"},
@@ -550,7 +554,7 @@ TEST_F(CliFetch, UsageErrors) {
 TEST_F(CliFetch, HelpAndVersion) {
   const CliRun help = RunCli({"fetch", "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_THAT(help.out, HasSubstr("Usage: vidquill-cli fetch [OPTIONS] [URL]"));
+  EXPECT_THAT(help.out, HasSubstr("Usage: vidquill-cli fetch [OPTIONS] URL"));
   for (const char* option :
        {"--method", "--data-file", "--header", "--cookies", "--no-redirect", "--proxy", "--include",
         "--output", "--json", "--silent", "--fail", "--connect-timeout", "--max-time", "--verbose",
