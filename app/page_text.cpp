@@ -300,4 +300,11 @@ std::size_t FindInPageText(std::string_view body, std::string_view sought, std::
   return npos;
 }
 
+bool IsGbkUnitStart(std::string_view text, std::size_t p) {
+  // A byte below 0x80 always ends a unit, so the high bytes before p pair up from the first.
+  std::size_t run = 0;
+  while (run < p && static_cast<unsigned char>(text[p - run - 1]) >= 0x80) ++run;
+  return run % 2 == 0;
+}
+
 }  // namespace vq

@@ -52,4 +52,8 @@ class Utf8Check {
 // of the body is read as the search needs.
 std::size_t FindInPageText(std::string_view body, std::string_view sought, std::size_t from);
 
+// Whether offset p of a text stepped as GBK units (a byte of 0x80 or more and the byte after it
+// as one) is where a unit starts.
+bool IsGbkUnitStart(std::string_view text, std::size_t p);
+
 }  // namespace vq

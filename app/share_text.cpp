@@ -1,6 +1,7 @@
 #include "app/share_text.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace vq {
 namespace {
@@ -59,7 +60,8 @@ bool IsTrailingPunctuation(char c) {
 
 }  // namespace
 
-TextValue AddressInShareText(std::string_view text) {
+std::vector<TextValue> AddressesInShareText(std::string_view text) {
+  std::vector<TextValue> addresses;
   std::size_t i = 0;
   while (i < text.size()) {
     // A double-byte unit is stepped over whole: its trail byte may look like an ASCII letter.
@@ -75,10 +77,19 @@ TextValue AddressInShareText(std::string_view text) {
     std::size_t end = i + scheme;
     while (end < text.size() && !EndsAddress(static_cast<unsigned char>(text[end]))) ++end;
     while (end > i + scheme && IsTrailingPunctuation(text[end - 1])) --end;
-    if (end > i + scheme) return TextValue(text.substr(i, end - i));
+    if (end > i + scheme) {
+      addresses.emplace_back(text.substr(i, end - i));
+      i = end;
+      continue;
+    }
     i += scheme;
   }
-  return TextValue(text);
+  return addresses;
+}
+
+TextValue AddressInShareText(std::string_view text) {
+  std::vector<TextValue> addresses = AddressesInShareText(text);
+  return addresses.empty() ? TextValue(text) : std::move(addresses.front());
 }
 
 bool IsBlankText(std::string_view text) {

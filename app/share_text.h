@@ -1,5 +1,6 @@
 #pragma once
 #include <string_view>
+#include <vector>
 
 #include "text/text_value.h"
 
@@ -10,6 +11,9 @@ namespace vq {
 // full-width blank) or one of " < > \ ^ ` { | }, and loses trailing . , ; : ! ? ) ] } '. A scheme
 // with nothing after it is no address. Without an address the text comes back as it is.
 TextValue AddressInShareText(std::string_view text);
+// Every such address in the text, in order, each found as the first is after the one before;
+// none when it holds none.
+std::vector<TextValue> AddressesInShareText(std::string_view text);
 
 // True when the text (GBK) holds nothing but ASCII blanks (space, tab, CR, VT, FF) and
 // full-width blanks.

@@ -13,7 +13,10 @@ namespace vq::cli {
 
 struct ResolveOptions {
   bool json = false;
+  bool tsv = false;
   bool exact = false;
+  bool all = false;
+  bool encoded = false;
   unsigned jobs = 1;
   std::vector<std::string> inputs;
 };

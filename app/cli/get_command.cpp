@@ -51,12 +51,12 @@ ExitStatus Get(const Input& input, const GetOptions& options) {
   if (options.output) {
     fileName = *options.output;
   } else {
-    const std::optional<TextValue> name = VideoFileName(page.video);
+    const std::optional<TextValue> name = VideoFileName(page.video.shown);
     if (!name) {
       Say(
           Msg("no safe file name in %1 (its last path segment is empty or could leave this "
               "folder); give -o FILE",
-              Gbk(page.video)));
+              Gbk(page.video.shown)));
       return ExitStatus::kUnsafeFileName;
     }
     fileName = GbkToLocale(*name);
@@ -66,9 +66,8 @@ ExitStatus Get(const Input& input, const GetOptions& options) {
       return taken.status;
     }
   }
-  const TextValue referer = page.outcome.finalAddress.empty() ? address : page.outcome.finalAddress;
-  return DownloadVideo(
-      {page.video, referer, fileName, options.force || options.output.has_value(), options.silent});
+  return DownloadVideo({page.video, page.hops.back().sent, fileName,
+                        options.force || options.output.has_value(), options.silent});
 }
 
 }  // namespace

@@ -1,24 +1,34 @@
 #pragma once
 // One share page resolved through the core, with the reason when it failed.
 #include <optional>
+#include <vector>
 
 #include "app/cli/report.h"
+#include "app/followed_exchange.h"
 #include "text/text_value.h"
 #include "web/exchange.h"
 
 namespace vq::cli {
 
 struct PageResolution {
-  ExchangeOutcome outcome;
-  // The video address: DeriveVideoAddress's text, joined to the page's final address when it
-  // is relative (unless exact). Empty on failure.
-  TextValue video;
-  // Set when the page gave no video address: why, naming the address as given.
+  ExchangeOutcome outcome;  // of the page's last request
+  // The page's addresses, from the one given to the one it came from (after redirects).
+  std::vector<Hop> hops;
+  // The video address, joined to the page's own address when relative (unless exact); empty on
+  // failure. Exact gives what the window shows, as shown and as sent alike.
+  Hop video;
+  bool utf8Page = false;  // the page read as UTF-8 (else as GBK)
+  // Set when the page gave no video address: why, naming where the failure came from.
   std::optional<Failure> failure;
 };
 
-// The window's request (the address alone, the platform's cookie store), the body collected,
-// then DeriveVideoAddress.
+// The address in a failure line: the one the failure came from, and the one given when a
+// redirect led away from it ("https://cdn/x (redirected from http://a/x)").
+Message Where(const std::vector<Hop>& hops);
+
+// exact: the window's request (the address as typed, the platform's redirects) and its
+// derivation, literally. Otherwise the default reading: the address in its wire form, every
+// redirect followed here, the preview attribute read as mark-up.
 PageResolution ResolvePage(const TextValue& address, bool exact);
 
 }  // namespace vq::cli

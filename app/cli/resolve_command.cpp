@@ -1,5 +1,7 @@
 // `vidquill-cli resolve`: the video address of each share page, or why there is none.
 #include <CLI/CLI.hpp>
+#include <cstddef>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "app/cli/ordered_jobs.h"
 #include "app/cli/page_resolution.h"
 #include "app/cli/report.h"
+#include "app/cli/tsv.h"
 #include "app/gbk_convert.h"
 #include "app/share_text.h"
 
@@ -34,61 +37,112 @@ constexpr const char* kFooter = TrMark(
 
 constexpr unsigned kMaxJobs = 64;
 
+enum class Format { kLines, kJson, kTsv };
+
+struct Options {
+  Format format = Format::kLines;
+  bool exact = false;
+  bool encoded = false;
+  bool all = false;
+};
+
+// What one input gave: its page resolved, or a line of standard input refused.
+struct Resolved {
+  TextValue text;                  // the input as read (GBK)
+  std::optional<TextValue> taken;  // with --all: the address taken from it
+  std::size_t more = 0;            // without --all: how many addresses it holds beyond the first
+  PageResolution result;
+};
+
+// The inputs' work, one unit per page to resolve; safe on any thread.
+using Work = std::function<Resolved()>;
+
+void AddWork(const Input& input, const Options& options, const std::function<void(Work)>& add) {
+  TextValue text = LocaleToGbk(input.text);
+  if (input.refusedLine) {
+    add([text, line = *input.refusedLine] {
+      Resolved resolved{text, std::nullopt, 0, {}};
+      resolved.result.failure = RefusedLineFailure(line);
+      return resolved;
+    });
+    return;
+  }
+  if (options.exact) {
+    add([text] { return Resolved{text, std::nullopt, 0, ResolvePage(text, true)}; });
+    return;
+  }
+  std::vector<TextValue> addresses = AddressesInShareText(text);
+  if (addresses.empty()) addresses.push_back(text);
+  if (!options.all) {
+    add([text, first = addresses.front(), more = addresses.size() - 1] {
+      return Resolved{text, std::nullopt, more, ResolvePage(first, false)};
+    });
+    return;
+  }
+  for (const TextValue& address : addresses) {
+    add([text, address] { return Resolved{text, address, 0, ResolvePage(address, false)}; });
+  }
+}
+
 nlohmann::ordered_json TextOrNull(std::string_view gbk, bool present) {
   return present ? nlohmann::ordered_json(GbkToUtf8(gbk)) : nlohmann::ordered_json();
 }
 
-// What one input gave: its page resolved, or a line of standard input refused.
-struct Resolved {
-  TextValue text;
-  PageResolution result;
-};
-
-// One input as given (native encoding); safe on any thread.
-Resolved ResolveInput(const Input& input, bool exact) {
-  Resolved resolved;
-  resolved.text = LocaleToGbk(input.text);
-  if (input.refusedLine) {
-    resolved.result.failure = RefusedLineFailure(*input.refusedLine);
-    return resolved;
-  }
-  const TextValue address = exact ? resolved.text : AddressInShareText(resolved.text);
-  resolved.result = ResolvePage(address, exact);
-  return resolved;
-}
-
 class Reporter {
  public:
-  explicit Reporter(bool json) : json_(json) {}
+  explicit Reporter(const Options& options) : options_(options) {}
 
   void Report(const Resolved& resolved) {
     const PageResolution& result = resolved.result;
     if (result.failure) status_.Add(result.failure->status);
-    if (json_) {
-      // JSON text is UTF-8 whatever the locale, and English.
-      const ExchangeOutcome& outcome = result.outcome;
-      nlohmann::ordered_json object;
-      object["input"] = GbkToUtf8(resolved.text);
-      object["address"] = TextOrNull(outcome.finalAddress, !outcome.finalAddress.empty());
-      object["status"] =
-          outcome.responded ? nlohmann::ordered_json(outcome.status) : nlohmann::ordered_json();
-      object["video"] = TextOrNull(result.video, !result.failure);
-      object["error"] = result.failure ? nlohmann::ordered_json(result.failure->message.English())
-                                       : nlohmann::ordered_json();
-      WriteOut(object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
-               "\n");
-      FlushOut();
-    } else if (result.failure) {
-      Say(result.failure->message);
-    } else {
-      WriteResultLine(result.video);
+    if (resolved.more == 1) {
+      Say(Msg("1 more address in this text; --all takes it too"));
+    } else if (resolved.more > 1) {
+      Say(Msg("%1 more addresses in this text; --all takes them all", resolved.more));
+    }
+    const auto form = [&](const Hop& hop) -> std::string_view {
+      return options_.encoded ? std::string_view(hop.sent) : std::string_view(hop.shown);
+    };
+    const std::string_view video = result.failure ? std::string_view() : form(result.video);
+    switch (options_.format) {
+      case Format::kJson: {
+        // JSON text is UTF-8 whatever the locale, and English.
+        const ExchangeOutcome& outcome = result.outcome;
+        nlohmann::ordered_json object;
+        object["input"] = GbkToUtf8(resolved.text);
+        if (resolved.taken) object["taken"] = GbkToUtf8(*resolved.taken);
+        object["address"] =
+            TextOrNull(outcome.responded ? form(result.hops.back()) : "", outcome.responded);
+        object["status"] =
+            outcome.responded ? nlohmann::ordered_json(outcome.status) : nlohmann::ordered_json();
+        object["video"] = TextOrNull(video, !result.failure);
+        object["error"] = result.failure ? nlohmann::ordered_json(result.failure->message.English())
+                                         : nlohmann::ordered_json();
+        WriteOut(object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+                 "\n");
+        FlushOut();
+        break;
+      }
+      case Format::kTsv:
+        WriteOut(TsvLine(
+            {GbkToLocale(resolved.taken ? *resolved.taken : resolved.text), GbkToLocale(video),
+             result.failure ? Utf8ToLocale(result.failure->message.English()) : std::string()}));
+        FlushOut();
+        break;
+      case Format::kLines:
+        if (result.failure) {
+          Say(result.failure->message);
+        } else {
+          WriteResultLine(video);
+        }
+        break;
     }
   }
 
   ExitStatus Status() const { return status_.Status(); }
 
  private:
-  bool json_;
+  const Options& options_;
   BatchStatus status_;
 };
 
@@ -97,12 +151,23 @@ class Reporter {
 CLI::App* AddResolveCommand(CLI::App& program, ResolveOptions& options, bool& version) {
   CLI::App* app = program.add_subcommand("resolve", "");
   SetUpCommand(*app, kSummary, kDescription, kFooter, version);
-  app->add_flag("--json", options.json,
-                Tr("print one JSON object per input: input, address (the page's final address), "
-                   "status, video, error"));
-  app->add_flag("--exact", options.exact,
-                Tr("use each text exactly as typed, as the window does, and print the derived "
-                   "address unchanged"));
+  CLI::Option* json =
+      app->add_flag("--json", options.json,
+                    Tr("print one JSON object per input: input, address (the page's final "
+                       "address), status, video, error (and taken, with --all)"));
+  app->add_flag("--tsv", options.tsv,
+                Tr("print one line per input: INPUT, VIDEO and REASON separated by tabs, one of "
+                   "the last two empty"))
+      ->excludes(json);
+  CLI::Option* exact =
+      app->add_flag("--exact", options.exact,
+                    Tr("use each text exactly as typed, as the window does, and print the "
+                       "derived address unchanged"));
+  app->add_flag("--all", options.all,
+                Tr("resolve every address in each text, each as an input of its own"))
+      ->excludes(exact);
+  app->add_flag("--encoded", options.encoded,
+                Tr("print addresses as they are sent (%XX), not as people read them"));
   app->add_option("-j,--jobs", options.jobs,
                   Msg("resolve up to N inputs at once (1 to %1, default 1); results still come in "
                       "the order given",
@@ -114,19 +179,23 @@ CLI::App* AddResolveCommand(CLI::App& program, ResolveOptions& options, bool& ve
   return app;
 }
 
-int RunResolve(const CLI::App&, const ResolveOptions& options) {
-  const bool json = options.json;
-  const bool exact = options.exact;
-  const unsigned jobs = options.jobs;
-  const std::vector<std::string>& inputs = options.inputs;
+int RunResolve(const CLI::App&, const ResolveOptions& given) {
+  Options options;
+  options.format = given.json ? Format::kJson : given.tsv ? Format::kTsv : Format::kLines;
+  options.exact = given.exact;
+  options.encoded = given.encoded;
+  options.all = given.all;
 
-  Reporter reporter(json);
-  if (jobs == 1) {
-    ForEachInput(inputs, [&](const Input& input) { reporter.Report(ResolveInput(input, exact)); });
+  Reporter reporter(options);
+  if (given.jobs == 1) {
+    ForEachInput(given.inputs, [&](const Input& input) {
+      AddWork(input, options, [&](const Work& work) { reporter.Report(work()); });
+    });
   } else {
-    OrderedJobs<Resolved> running(jobs, [&](Resolved& resolved) { reporter.Report(resolved); });
-    ForEachInput(inputs, [&](Input input) {
-      running.Add([input = std::move(input), exact] { return ResolveInput(input, exact); });
+    OrderedJobs<Resolved> running(given.jobs,
+                                  [&](Resolved& resolved) { reporter.Report(resolved); });
+    ForEachInput(given.inputs, [&](const Input& input) {
+      AddWork(input, options, [&](Work work) { running.Add(std::move(work)); });
     });
     running.Finish();
   }

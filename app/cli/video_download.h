@@ -4,13 +4,14 @@
 
 #include "app/cli/exit_status.h"
 #include "app/cli/report.h"
+#include "app/followed_exchange.h"
 #include "text/text_value.h"
 
 namespace vq::cli {
 
 struct VideoDownload {
-  TextValue video;       // the video's address (GBK)
-  TextValue referer;     // the share page's final address (GBK)
+  Hop video;             // the video's address
+  std::string referer;   // the share page's final address, as sent
   std::string fileName;  // native; "-" is standard output
   bool replace = false;  // an existing file of that name may be replaced
   bool silent = false;   // no progress line

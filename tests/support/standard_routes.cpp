@@ -105,11 +105,58 @@ void ServePaced(Connection& conn, const Request& req) {
   }
 }
 
+// A share page whose preview attribute holds value as it is (bytes, nothing escaped).
+std::string PreviewPage(std::string_view value, std::string_view charset) {
+  return RawResponse(
+      200, {{"Content-Type", "text/html; charset=" + std::string(charset)}},
+      "<!DOCTYPE html>\n<html><body>\n<div class=\"player\">"
+      "<img class=\"video-preview\" src=\"" +
+          std::string(value) +
+          "\" alt=\"preview\"></div>\n"
+          "<div class=\"banner\"><img src=\"/ads/banner.jpg\"></div>\n</body></html>\n");
+}
+
+// Pages shaped like real share pages and the videos they lead to.
+void AddRealPageRoutes(LoopbackServer& server, const std::string& origin) {
+  // 只有 in UTF-8 and in GBK, in the video address's path and in its query.
+  constexpr std::string_view kUtf8 = "\xE5\x8F\xAA\xE6\x9C\x89";
+  constexpr std::string_view kGbk = "\xD6\xBB\xD3\xD0";
+  const auto zh = [&](std::string_view word) {
+    return origin + "/vid/" + std::string(word) + "/play?name=" + std::string(word) + ".jpg";
+  };
+  const std::string utf8Share = PreviewPage(zh(kUtf8), "utf-8");
+  server.Route("/zh/utf8share", utf8Share);
+  server.Route("/zh/gbkshare", PreviewPage(zh(kGbk), "gbk"));
+  // 页面: a page whose own path is Chinese, as a browser asks for it.
+  server.Route("/%E9%A1%B5%E9%9D%A2", utf8Share);
+  // The video answers with the query it was asked with.
+  const auto play = [](Connection& conn, const Request& req) {
+    conn.Write(RawResponse(200, {{"Content-Type", "video/mp4"}}, "play " + req.Query() + "\n"));
+  };
+  server.Route("/vid/%E5%8F%AA%E6%9C%89/play", play);
+  server.Route("/vid/play", play);
+  server.Route("/webpshare", PreviewPage(origin + "/v/cover.webp", "utf-8"));
+  server.Route("/refshare", PreviewPage(origin + "/vid/play?id=5&amp;f=x.jpg", "utf-8"));
+  server.Route("/videoshare", [origin](Connection& conn, const Request& req) {
+    const auto name = req.QueryParam("name");
+    if (!name) return BadRequest(conn, "usage: /videoshare?name=NAME");
+    conn.Write(PreviewPage(origin + "/v/" + *name + ".jpg", "utf-8"));
+  });
+  server.Route("/v/nocontent.mp4", RawResponse(204, {}));
+  server.Route("/v/zero.mp4", RawResponse(200, {{"Content-Type", "video/mp4"}}));
+  server.Route("/v/expired.mp4", RawResponse(403, {{"Content-Type", "text/plain"}}, "expired\n"));
+  // A video host that sends every request on to another address.
+  server.Route("/cdn/clip.mp4", RedirectResponse(302, origin + "/v/clip.mp4"));
+  server.Route("/cdn/expired.mp4", RedirectResponse(302, origin + "/v/expired.mp4"));
+  server.Route("/cdnshare", PreviewPage(origin + "/cdn/clip.jpg", "utf-8"));
+}
+
 }  // namespace
 
 void AddStandardRoutes(LoopbackServer& server) {
   const std::string origin = server.Origin();
   const std::string sharePage = SharePageWith(origin + "/v/clip.jpg");
+  AddRealPageRoutes(server, origin);
   server.Route("/share", sharePage);
   server.Route("/slowshare", [sharePage](Connection& conn, const Request& req) {
     const long ms = NumberParam(req, "ms", 20, 10000);

@@ -35,6 +35,17 @@
 //   /paced/KIB/RATE/NAME  a body of KIB KiB (the bytes of /big) with Content-Length, sent at
 //                     RATE KiB/s; each connection is paced on its own.
 //   /pacedshare?kib=K&rate=R&name=NAME  a share page whose video is ORIGIN/paced/K/R/NAME.mp4.
+//   /zh/utf8share, /zh/gbkshare  a share page in UTF-8 or GBK whose preview address holds 只有
+//                     in its path and its query (ORIGIN/vid/只有/play?name=只有.jpg); the video
+//                     /vid/%E5%8F%AA%E6%9C%89/play (and /vid/play) answers "play " and the query
+//                     it was asked with. /%E9%A1%B5%E9%9D%A2 (页面) is the UTF-8 page again.
+//   /webpshare        a preview ORIGIN/v/cover.webp, a banner .jpg after it.
+//   /refshare         a preview src="ORIGIN/vid/play?id=5&amp;f=x.jpg".
+//   /videoshare?name=NAME  a preview ORIGIN/v/NAME.jpg; /v/nocontent.mp4 answers 204,
+//                     /v/zero.mp4 200 with no body, /v/expired.mp4 403.
+//   /cdn/clip.mp4, /cdn/expired.mp4  302 to ORIGIN/v/clip.mp4 and ORIGIN/v/expired.mp4; /cdnshare
+//   has
+//                     the preview ORIGIN/cdn/clip.jpg.
 //   anything else     404 with a short body.
 #pragma once
 

@@ -1,0 +1,144 @@
+#include "app/followed_exchange.h"
+
+#include <cstddef>
+#include <string_view>
+
+#include "app/gbk_convert.h"
+#include "app/page_text.h"
+#include "app/reference_resolution.h"
+#include "text/ascii_case.h"
+
+namespace vq {
+namespace {
+
+constexpr int kMaxRedirects = 10;
+constexpr std::string_view kFullWidthBlank = "\xA1\xA1";
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+bool IsHttps(std::string_view address) {
+  return EqualsIgnoringAsciiCase(address.substr(0, 6), "https:");
+}
+
+bool IsFollowedStatus(std::uint32_t status) {
+  return status == 301 || status == 302 || status == 303 || status == 307;
+}
+
+// An address typed without a scheme is an http one; joined to, it needs the scheme written.
+std::string Absolute(std::string_view shown) {
+  if (HasScheme(shown) && shown.find("://") != std::string_view::npos) return std::string(shown);
+  return "http://" + std::string(shown);
+}
+
+}  // namespace
+
+WireAddress TypedWireAddress(const TextValue& typed) {
+  // Blanks around a pasted address are no part of it (full-width ones included), nor are
+  // controls there, which a browser drops too.
+  std::string_view text = typed;
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) {
+      text.remove_prefix(1);
+      trimmed = true;
+    }
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) {
+      text.remove_suffix(1);
+      trimmed = true;
+    }
+    if (text.starts_with(kFullWidthBlank)) {
+      text.remove_prefix(2);
+      trimmed = true;
+    }
+    if (text.ends_with(kFullWidthBlank) && IsGbkUnitStart(text, text.size() - 2)) {
+      text.remove_suffix(2);
+      trimmed = true;
+    }
+  }
+  return ToWireAddress(text, Charset::kGbk, Charset::kUtf8);
+}
+
+TextValue LocationOf(std::string_view block) {
+  // The first line is the status line.
+  std::size_t start = block.find("\r\n");
+  while (start != std::string_view::npos) {
+    start += 2;
+    const std::size_t end = block.find("\r\n", start);
+    const std::string_view line =
+        block.substr(start, end == std::string_view::npos ? block.npos : end - start);
+    const std::size_t colon = line.find(':');
+    if (colon != std::string_view::npos &&
+        EqualsIgnoringAsciiCase(Trimmed(line.substr(0, colon)), "location")) {
+      return TextValue(Trimmed(line.substr(colon + 1)));
+    }
+    start = end;
+  }
+  return {};
+}
+
+JoinedReference JoinReference(const Hop& base, std::string_view reference, Charset charset) {
+  JoinedReference joined;
+  const WireAddress wire = ToWireReference(reference, charset, charset);
+  if (wire.refusal != AddressRefusal::kNone) {
+    joined.refusal = wire;
+  }
+  const TextValue shown =
+      charset == Charset::kUtf8 ? Utf8ToGbkPercentEncoded(reference) : TextValue(reference);
+  if (HasScheme(reference)) {
+    joined.hop = {shown, wire.sent};
+  } else {
+    joined.hop = {TextValue(ResolveReference(Absolute(base.shown), shown)),
+                  wire.refusal == AddressRefusal::kNone ? ResolveReference(base.sent, wire.sent)
+                                                        : std::string()};
+  }
+  return joined;
+}
+
+FollowedExchange ExchangeFollowingRedirects(ExchangeRequest request, const Hop& first,
+                                            const BodySink& sink, const ResponseSink& onResponse) {
+  FollowedExchange result;
+  result.hops.push_back(first);
+  const bool ownHeaders = !request.headers.empty();
+  request.noRedirect = true;
+  for (;;) {
+    request.url = result.hops.back().sent;
+    if (!ownHeaders && result.hops.size() > 1) request.headers = "Referer: " + first.sent;
+    bool redirect = false;
+    const auto onAnswer = [&](const ExchangeOutcome& soFar) {
+      redirect =
+          soFar.status >= 300 && soFar.status < 400 && !LocationOf(soFar.responseHeaders).empty();
+      if (redirect) return false;
+      return !onResponse || onResponse(soFar);
+    };
+    result.outcome = Exchange(request, sink, onAnswer);
+    if (!redirect) return result;
+
+    const Hop& from = result.hops.back();
+    // A Location is bytes as the server sent them; UTF-8 is what servers mean by them, and any
+    // other byte goes out as it came.
+    const JoinedReference target =
+        JoinReference(from, LocationOf(result.outcome.responseHeaders), Charset::kUtf8);
+    result.target = target.hop;
+    if (target.refusal.refusal != AddressRefusal::kNone) {
+      result.redirect = RedirectEnd::kRefused;
+      result.refusal = target.refusal;
+      return result;
+    }
+    if (!IsFollowedStatus(result.outcome.status) ||
+        (IsHttps(from.sent) && !IsHttps(target.hop.sent))) {
+      result.redirect = RedirectEnd::kNotFollowed;
+      return result;
+    }
+    if (static_cast<int>(result.hops.size()) > kMaxRedirects) {
+      result.redirect = RedirectEnd::kTooMany;
+      return result;
+    }
+    result.hops.push_back(target.hop);
+  }
+}
+
+}  // namespace vq
