@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -295,6 +296,44 @@ TEST_F(DefaultReadingTest, FailuresNameTheAddressThatAnswered) {
   EXPECT_EQ(requests[1].target, "/cdn/clip.mp4");
   EXPECT_EQ(requests[2].target, "/v/clip.mp4");
   EXPECT_EQ(requests[2].Header("Referer"), Url("/cdnshare"));
+}
+
+// A video is a body: an answer without one makes no file, and an existing file stays.
+TEST_F(DefaultReadingTest, AnAnswerWithoutABodyIsNoVideo) {
+  server_.Route("/v/eof.mp4", [](Connection& conn, const Request&) {
+    conn.Write("HTTP/1.1 200 OK\r\nContent-Type: video/mp4\r\nConnection: close\r\n\r\n");
+    conn.Close();
+  });
+  server_.Route("/s/moved", SharePage(Origin() + "/cdn/none.jpg"));
+  server_.Route("/cdn/none.mp4", RedirectResponse(302, Origin() + "/v/nocontent.mp4"));
+  struct Case {
+    std::string page;
+    std::string err;
+  };
+  const Case cases[] = {
+      {Url("/videoshare?name=nocontent"),
+       "no video in the answer from " + Url("/v/nocontent.mp4") + " (HTTP 204)"},
+      {Url("/videoshare?name=zero"),
+       "no video in the answer from " + Url("/v/zero.mp4") + " (HTTP 200)"},
+      {Url("/videoshare?name=eof"),
+       "no video in the answer from " + Url("/v/eof.mp4") + " (HTTP 200)"},
+      {Url("/s/moved"), "no video in the answer from " + Url("/v/nocontent.mp4") +
+                            " (redirected from " + Origin() + "/cdn/none.mp4) (HTTP 204)"},
+  };
+  const std::string kept = folder_ + "/kept.mp4";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    const ProgramResult named = Run({"get", c.page});
+    EXPECT_EQ(named.exitCode, 114);
+    EXPECT_EQ(named.out, "");
+    EXPECT_EQ(named.err, "vidquill-cli get: " + c.err + "\n");
+    EXPECT_TRUE(fs::is_empty(folder_));
+
+    std::ofstream(kept, std::ios::binary) << "old";
+    EXPECT_EQ(Run({"get", "-o", "kept.mp4", c.page}).exitCode, 114);
+    EXPECT_EQ(ReadWholeFile(kept), "old");
+    fs::remove(kept);
+  }
 }
 
 }  // namespace
