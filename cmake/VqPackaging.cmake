@@ -23,8 +23,8 @@ function(vq_gzip_copy from to out_list)
   set(${out_list} ${${out_list}} ${to}.gz PARENT_SCOPE)
 endfunction()
 
-# The documents every Debian package carries: its copyright file and changelog, and the manual
-# pages of its programs in every language there is one for (packaging/LANG/manN/PAGE.N beside
+# The documents every Debian package carries: its copyright file, changelog and the news for
+# users, and the manual pages of its programs in every language there is one for (packaging/LANG/manN/PAGE.N beside
 # the English packaging/PAGE.N).
 function(vq_debian_documents)
   set(out ${PROJECT_BINARY_DIR}/packaging)
@@ -36,10 +36,11 @@ function(vq_debian_documents)
   find_program(VQ_GZIP gzip REQUIRED)
   set(compressed)
   vq_gzip_copy(${vq_packaging}/changelog ${out}/changelog.Debian compressed)
+  vq_gzip_copy(${PROJECT_SOURCE_DIR}/NEWS ${out}/NEWS compressed)
   foreach(component ${CPACK_COMPONENTS_ALL})
     set(doc ${CMAKE_INSTALL_DATADIR}/doc/${vq_package_${component}})
-    install(FILES ${vq_packaging}/copyright ${out}/changelog.Debian.gz DESTINATION ${doc}
-            COMPONENT ${component})
+    install(FILES ${vq_packaging}/copyright ${out}/changelog.Debian.gz ${out}/NEWS.gz
+            DESTINATION ${doc} COMPONENT ${component})
     # The suppressions of lintian's findings, each with its reason.
     install(FILES ${vq_packaging}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
             RENAME ${vq_package_${component}} COMPONENT ${component})
@@ -82,21 +83,29 @@ function(vq_drop_unneeded_sections component)
   endforeach()
 endfunction()
 
-# The ZIP's plain-text documents (see scripts/windows_text.py): the licence, and the notices of
-# what is compiled in from elsewhere, taken from the paragraphs of packaging/copyright for it.
+# The ZIP's plain-text documents, written by scripts/windows_text.py in the form every Notepad
+# shows: the user notes in both languages, the news, the licence, and the notices of what is
+# compiled in from elsewhere, taken from the paragraphs of packaging/copyright for it.
 function(vq_windows_documents)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   set(tool ${PROJECT_SOURCE_DIR}/scripts/windows_text.py)
   set(out ${PROJECT_BINARY_DIR}/packaging)
-  add_custom_command(OUTPUT ${out}/LICENSE.txt
-                     COMMAND Python3::Interpreter ${tool} copy ${PROJECT_SOURCE_DIR}/LICENSE
-                             ${out}/LICENSE.txt
-                     DEPENDS ${tool} ${PROJECT_SOURCE_DIR}/LICENSE VERBATIM)
+  set(documents)
+  foreach(pair packaging/windows/README.txt:README.txt
+               packaging/windows/README.zh_CN.txt:README.zh_CN.txt NEWS:NEWS.txt LICENSE:LICENSE.txt)
+    string(REPLACE ":" ";" pair ${pair})
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    add_custom_command(OUTPUT ${out}/${to}
+                       COMMAND Python3::Interpreter ${tool} copy ${PROJECT_SOURCE_DIR}/${from} ${out}/${to}
+                       DEPENDS ${tool} ${PROJECT_SOURCE_DIR}/${from} VERBATIM)
+    list(APPEND documents ${out}/${to})
+  endforeach()
   add_custom_command(OUTPUT ${out}/THIRD-PARTY-NOTICES.txt
                      COMMAND Python3::Interpreter ${tool} notices ${vq_packaging}/copyright
                              ${out}/THIRD-PARTY-NOTICES.txt CLI nlohmann winpthreads
                      DEPENDS ${tool} ${vq_packaging}/copyright VERBATIM)
-  set(documents ${out}/LICENSE.txt ${out}/THIRD-PARTY-NOTICES.txt)
+  list(APPEND documents ${out}/THIRD-PARTY-NOTICES.txt)
   add_custom_target(vq_windows_documents ALL DEPENDS ${documents})
   install(FILES ${documents} DESTINATION . COMPONENT cli)
 endfunction()
@@ -114,8 +123,8 @@ set(vq_package_cli vidquill-cli)
 set(vq_package_window vidquill)
 
 if(WIN32)
-  # A ZIP to unpack anywhere: both programs, the licence and the notices side by side, nothing
-  # to install.
+  # A ZIP to unpack anywhere: both programs and their documents side by side, nothing to
+  # install.
   set(CPACK_GENERATOR ZIP)
   set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
   set(CPACK_SYSTEM_NAME win64)
@@ -147,7 +156,8 @@ else()
          "command-line tool to get the videos of short-video share pages\n"
          "vidquill-cli resolves the share page of a short-video site to the address of\n"
          "its video file (resolve), downloads that video (get) and makes single web\n"
-         "requests (fetch). It needs no graphical environment.")
+         "requests (fetch). Its messages are in Simplified Chinese or English, as the\n"
+         "locale is; it needs no graphical environment.")
   set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME vidquill)
   string(CONCAT CPACK_DEBIAN_WINDOW_DESCRIPTION
          "small window that turns a share-page address into a video address\n"

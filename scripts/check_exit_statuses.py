@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks that every place giving vidquill-cli's exit statuses gives the same table as the
 program: app/cli/exit_status.cpp (the table, which must hold every status of exit_status.h once),
-the README files, the manual pages of vidquill-cli in every language and, when given, the
-program's own --help.
+the README files, the manual pages of vidquill-cli in every language, the Windows user notes
+and, when given, the program's own --help.
 
   check_exit_statuses.py ROOT [PROGRAM]
 
@@ -66,16 +66,10 @@ def man_table(text):
     return runs(pairs)
 
 
-def help_table(text):
-    lines = text.splitlines()
-    starts = [i for i, line in enumerate(lines) if line.strip() == "Exit statuses:"]
-    pairs = []
-    for line in lines[starts[0] + 1:] if starts else []:
-        m = re.match(r"^ +(\d+) +(.+)$", line)
-        if not m:
-            break
-        pairs.append((int(m.group(1)), m.group(2)))
-    return runs(pairs)
+def text_table(text):
+    """Plain text (--help, the Windows notes): indented lines of a code and its meaning."""
+    lines = [re.match(r"^ +(\d+) +(\S.*)$", line) for line in text.splitlines()]
+    return runs([(int(m.group(1)), m.group(2)) if m else None for m in lines])
 
 
 def plain(meaning):
@@ -108,15 +102,16 @@ def main(argv):
     sources = [(p, readme_table) for p in sorted(root.glob("README*.md"))]
     sources += [(p, man_table) for p in sorted(root.glob("packaging/vidquill-cli.[1-9]"))]
     sources += [(p, man_table) for p in sorted(root.glob("packaging/*/man[1-9]/vidquill-cli.[1-9]"))]
+    sources += [(p, text_table) for p in sorted(root.glob("packaging/windows/README*.txt"))]
     for path, read in sources:
-        english = path.name == "README.md" or path.parent == root / "packaging"
+        english = path.name in ("README.md", "README.txt") or path.parent == root / "packaging"
         problems += compare(path.relative_to(root), read(path.read_text(encoding="utf-8")),
                             expected, english)
     if len(argv) == 2:
         env = dict(os.environ, LANG="C", LC_ALL="C", LANGUAGE="")
         out = subprocess.run([argv[1], "--help"], capture_output=True, text=True, env=env,
                              check=False).stdout
-        problems += compare("vidquill-cli --help", help_table(out), expected, True)
+        problems += compare("vidquill-cli --help", text_table(out), expected, True)
     for problem in problems:
         print(problem)
     return 1 if problems else 0
