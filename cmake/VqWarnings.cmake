@@ -7,9 +7,9 @@ if(MSVC)
 else()
   set(vq_warning_flags -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror)
 endif()
-if(MINGW)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   # GCC 12 reports false overlaps inside libstdc++'s string code at -O2 and above (GCC bug
-  # 105329); the warning says nothing about our code here.
+  # 105329), natively as in the MinGW build; the warning says nothing about our code there.
   list(APPEND vq_warning_flags -Wno-restrict)
 endif()
 target_compile_options(vq_warnings INTERFACE "$<$<COMPILE_LANGUAGE:C,CXX>:${vq_warning_flags}>")
