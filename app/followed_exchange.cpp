@@ -1,5 +1,6 @@
 #include "app/followed_exchange.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
@@ -98,14 +99,23 @@ JoinedReference JoinReference(const Hop& base, std::string_view reference, Chars
   return joined;
 }
 
-FollowedExchange ExchangeFollowingRedirects(ExchangeRequest request, const Hop& first,
-                                            const BodySink& sink, const ResponseSink& onResponse) {
+FollowedExchange ExchangeFollowingRedirects(
+    ExchangeRequest request, const Hop& first, const BodySink& sink, const ResponseSink& onResponse,
+    std::optional<std::chrono::steady_clock::time_point> deadline) {
   FollowedExchange result;
   result.hops.push_back(first);
   const bool ownHeaders = !request.headers.empty();
+  const std::uint32_t maxTimeMs = request.maxTimeMs;
   request.noRedirect = true;
   for (;;) {
     request.url = result.hops.back().sent;
+    if (deadline) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now())
+              .count();
+      const auto limit = std::clamp<long long>(left, 1, maxTimeMs != 0 ? maxTimeMs : left);
+      request.maxTimeMs = static_cast<std::uint32_t>(std::max<long long>(limit, 1));
+    }
     if (!ownHeaders && result.hops.size() > 1) request.headers = "Referer: " + first.sent;
     bool redirect = false;
     const auto onAnswer = [&](const ExchangeOutcome& soFar) {

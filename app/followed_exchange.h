@@ -2,6 +2,8 @@
 // One request of the command line's default reading, with the redirects followed here rather
 // than by the platform, so that every address that goes out, each Location's target included,
 // is in its wire form.
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,10 +42,12 @@ WireAddress TypedWireAddress(const TextValue& typed);
 // followed (301, 302, 303, 307, never from https to http), up to 10 of them, each a request of
 // its own with the same headers; without headers of the caller's, every request carries the
 // first address as Referer, as the platform's own redirects do. A redirect's body is not read,
-// and onResponse and sink see only the last response.
-FollowedExchange ExchangeFollowingRedirects(ExchangeRequest request, const Hop& first,
-                                            const BodySink& sink,
-                                            const ResponseSink& onResponse = nullptr);
+// and onResponse and sink see only the last response. With a deadline, each request has the
+// time left until then (and no more than request.maxTimeMs, when set).
+FollowedExchange ExchangeFollowingRedirects(
+    ExchangeRequest request, const Hop& first, const BodySink& sink,
+    const ResponseSink& onResponse = nullptr,
+    std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 
 // The value of a response's Location line; empty when there is none.
 TextValue LocationOf(std::string_view headerBlock);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/cli/fetch_options.h"
+#include "app/cli/page_resolution.h"
 
 namespace vq::cli {
 
@@ -18,6 +19,7 @@ struct ResolveOptions {
   bool all = false;
   bool encoded = false;
   unsigned jobs = 1;
+  PageOptions page;  // no retry unless asked for
   std::vector<std::string> inputs;
 };
 

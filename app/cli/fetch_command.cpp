@@ -1,4 +1,5 @@
 // `vidquill-cli fetch`: one exchange through the core, streamed to standard output or a file.
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
@@ -10,10 +11,12 @@
 #include "app/cli/command_line.h"
 #include "app/cli/commands.h"
 #include "app/cli/fetch_options.h"
+#include "app/cli/network_options.h"
 #include "app/cli/output_file.h"
 #include "app/cli/platform_errors.h"
 #include "app/cli/progress_line.h"
 #include "app/cli/report.h"
+#include "app/cli/retry.h"
 #include "app/gbk_convert.h"
 #include "text/text_ops.h"
 #include "web/exchange.h"
@@ -43,12 +46,6 @@ std::string BytesAsCodePoints(std::string_view bytes) {
 
 std::string JsonText(std::string_view bytes) {
   return nlohmann::json(BytesAsCodePoints(bytes)).dump();
-}
-
-std::string Seconds(std::uint32_t ms) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", ms / 1000.0);
-  return text;
 }
 
 // The header text as lines with a mark in front, on standard error.
@@ -95,6 +92,8 @@ class FetchRun {
   std::string JsonTail(const ExchangeOutcome& outcome);
   ExitStatus NoResponse(const ExchangeOutcome& outcome);
   ExitStatus Incomplete(const ExchangeOutcome& outcome);
+  bool MayTryAgain(const ExchangeOutcome& outcome) const;
+  void StartOver();
   ExitStatus Finish();
   std::string OutputName() const { return options_.output.value_or("-"); }
 
@@ -108,6 +107,8 @@ class FetchRun {
   std::uint64_t bodySoFar_ = 0;
   Base64Stream base64_;
   std::unique_ptr<ProgressLine> progress_;
+  Retries* retries_ = nullptr;
+  bool retryAsked_ = false;  // the response's status is tried again, its body unread
 };
 
 bool FetchRun::OpenOutput() {
@@ -171,6 +172,11 @@ bool FetchRun::OnResponse(const ExchangeOutcome& soFar) {
     ShowHeaderLines("> ", soFar.sentHeaders);
     ShowHeaderLines("< ", soFar.responseHeaders);
   }
+  // Decided before anything is written, so that what goes out comes from the last try alone.
+  if (TransientStatus(soFar.status) && retries_->WouldRetry(soFar)) {
+    retryAsked_ = true;
+    return false;
+  }
   if (options_.fail && soFar.status >= 400) {
     httpFailure_ = true;
     return false;
@@ -212,8 +218,7 @@ ExitStatus FetchRun::NoResponse(const ExchangeOutcome& outcome) {
     return ExitStatus::kBadAddress;
   }
   if (outcome.cancelled) {
-    Say(Msg("no response from %1 within %2 seconds%3", where, Arg::Own(Seconds(options_.maxTimeMs)),
-            ErrorNote(outcome.error)));
+    Say(Msg("no response from %1%2", where, CancelNote(outcome, options_.network)));
     return ExitStatus::kTimeout;
   }
   Say(Msg("no response from %1%2", where, ErrorNote(outcome.error)));
@@ -223,9 +228,8 @@ ExitStatus FetchRun::NoResponse(const ExchangeOutcome& outcome) {
 ExitStatus FetchRun::Incomplete(const ExchangeOutcome& outcome) {
   std::string error;
   const std::string part = output_->KeepPart(error);
-  const Message why = outcome.cancelled
-                          ? Msg(" (--max-time %1 s passed)", Arg::Own(Seconds(options_.maxTimeMs)))
-                          : ErrorNote(outcome.error);
+  const Message why =
+      outcome.cancelled ? CancelNote(outcome, options_.network) : ErrorNote(outcome.error);
   if (part.empty()) {
     Say(Msg("incomplete body from %1: %2 bytes arrived%3", Native(options_.url), BodyCount(outcome),
             why));
@@ -237,6 +241,26 @@ ExitStatus FetchRun::Incomplete(const ExchangeOutcome& outcome) {
 }
 
 int FetchRun::Run() { return Code(FinishStandardOutput(Finish())); }
+
+// Another try repeats the body from its start, so it is made only while nothing of this one went
+// out, or when the output is a file written through a temporary, which starts over.
+bool FetchRun::MayTryAgain(const ExchangeOutcome& outcome) const {
+  if (retryAsked_) return true;
+  if (httpFailure_ || writeFailed_) return false;
+  const bool restartable =
+      options_.output && *options_.output != "-" && platform::IsRegularOrAbsent(*options_.output);
+  return !outcome.responded || output_ == nullptr || restartable;
+}
+
+// Continuing a cut body where the server allows ranges, rather than starting over, is the
+// continue step's.
+void FetchRun::StartOver() {
+  output_.reset();
+  base64_ = Base64Stream();
+  bodySoFar_ = 0;
+  progress_.reset();
+  retryAsked_ = false;
+}
 
 ExitStatus FetchRun::Finish() {
   request_.url = LocaleToGbk(options_.url);
@@ -260,17 +284,25 @@ ExitStatus FetchRun::Finish() {
   const bool sendsBody = options_.data || options_.dataFile;
   request_.method = options_.method.value_or(sendsBody ? 1 : 0);
   request_.noRedirect = options_.noRedirect;
-  request_.connectTimeoutMs = options_.connectTimeoutMs;
-  request_.maxTimeMs = options_.maxTimeMs;
+  ApplyLimits(options_.network, request_);
   // The body as WebPageAccess leaves it in its PostBytes.
   postBytesSent_ = request_.method != 0 && request_.postBytes.empty()
                        ? TextToBytes(request_.postText)
                        : request_.postBytes;
 
-  const ExchangeOutcome outcome = Exchange(
-      request_, [this](std::string_view bytes) { return OnBody(bytes); },
-      [this](const ExchangeOutcome& soFar) { return OnResponse(soFar); });
-  if (progress_) progress_->Finish(outcome.bodyBytes);
+  Retries retries(options_.network, std::chrono::steady_clock::now());
+  retries_ = &retries;
+  ExchangeOutcome outcome;
+  for (;;) {
+    outcome = Exchange(
+        request_, [this](std::string_view bytes) { return OnBody(bytes); },
+        [this](const ExchangeOutcome& soFar) { return OnResponse(soFar); });
+    if (progress_) progress_->Finish(outcome.bodyBytes);
+    const bool again = retryAsked_ ? (retries.RetryNow(outcome, request_.url), true)
+                                   : MayTryAgain(outcome) && retries.Again(outcome, request_.url);
+    if (!again) break;
+    StartOver();
+  }
 
   if (httpFailure_) {
     Say(Msg("HTTP %1 from %2", outcome.status, Native(options_.url)));

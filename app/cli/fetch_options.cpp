@@ -1,9 +1,5 @@
 #include "app/cli/fetch_options.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <limits>
 #include <string>
 
 #include "app/cli/command_line.h"
@@ -26,28 +22,11 @@ constexpr const char* kFooter = TrMark(
     "Exit status: 0 when a response came back whole; 2 on a usage error; otherwise the code of "
     "the failure (22 with --fail when the HTTP status was 400 or more).");
 
-// Seconds as given (fractions allowed) to whole milliseconds, at least 1.
-std::uint32_t Milliseconds(double seconds) {
-  const double ms = std::ceil(seconds * 1000.0);
-  constexpr double kMax = std::numeric_limits<std::uint32_t>::max();
-  return static_cast<std::uint32_t>(std::clamp(ms, 1.0, kMax));
-}
-
 }  // namespace
 
 CLI::App* AddFetchCommand(CLI::App& program, FetchOptions& options, bool& version) {
   CLI::App* app = program.add_subcommand("fetch", "");
   SetUpCommand(*app, kSummary, kDescription, kFooter, version);
-  // No word of its own in the option's name column; a message that names the value.
-  const CLI::Validator positive(
-      [](std::string& value) {
-        char* end = nullptr;
-        const double seconds = std::strtod(value.c_str(), &end);
-        const bool ok = !value.empty() && *end == '\0' && std::isfinite(seconds) && seconds > 0;
-        return ok ? std::string()
-                  : Msg("takes a number of seconds above 0, not '%1'", Native(value)).Localized();
-      },
-      "");
   app->add_option("URL", options.url, Tr("the address to request"))->type_name("");
   app->add_option("--method", options.method,
                   Tr("1 sends POST, any other number GET; any non-zero number sends the body "
@@ -80,17 +59,7 @@ CLI::App* AddFetchCommand(CLI::App& program, FetchOptions& options, bool& versio
   app->add_flag("-s,--silent", options.silent, Tr("no progress line"));
   app->add_flag("-f,--fail", options.fail,
                 Tr("an HTTP status of 400 or more writes no body and exits with status 22"));
-  app->add_option_function<double>(
-         "--connect-timeout",
-         [&options](double seconds) { options.connectTimeoutMs = Milliseconds(seconds); },
-         Tr("give up connecting (TLS included) after S seconds"))
-      ->type_name("S")
-      ->check(positive);
-  app->add_option_function<double>(
-         "--max-time", [&options](double seconds) { options.maxTimeMs = Milliseconds(seconds); },
-         Tr("end the whole exchange after S seconds"))
-      ->type_name("S")
-      ->check(positive);
+  AddNetworkOptions(*app, options.network, Tr("end the whole exchange after S seconds"));
   app->add_flag("-v,--verbose", options.verbose,
                 Tr("the request's header text and the response header block on standard error"));
   return app;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/network_options.h"
+
 namespace vq::cli {
 
 struct FetchOptions {
@@ -23,8 +25,7 @@ struct FetchOptions {
   bool silent = false;
   bool fail = false;
   bool verbose = false;
-  std::uint32_t connectTimeoutMs = 0;  // 0: the platform's default
-  std::uint32_t maxTimeMs = 0;         // 0: no overall limit
+  NetworkOptions network;  // no retry unless asked for
 };
 
 // The checks that span options, after parsing: the usage status when one fails (reported on

@@ -1,6 +1,7 @@
 // `vidquill-cli get`: resolves each share page and downloads its video, with the page as
 // Referer, into a file.
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,7 +43,8 @@ ExitStatus Get(const Input& input, const GetOptions& options) {
     return refused.status;
   }
   const TextValue address = AddressInShareText(LocaleToGbk(input.text));
-  const PageResolution page = ResolvePage(address, false);
+  const PageResolution page =
+      ResolvePage(address, false, PageOptions{}, std::chrono::steady_clock::now());
   if (page.failure) {
     Say(page.failure->message);
     return page.failure->status;

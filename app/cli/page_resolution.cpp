@@ -1,10 +1,14 @@
 #include "app/cli/page_resolution.h"
 
+#include <algorithm>
+#include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "app/cli/address_refusal.h"
 #include "app/cli/platform_errors.h"
+#include "app/cli/retry.h"
 #include "app/derive_video_address.h"
 #include "app/gbk_convert.h"
 #include "app/preview_video.h"
@@ -39,28 +43,103 @@ bool IsWholeSuccess(const ExchangeOutcome& outcome) {
   return outcome.responded && outcome.status >= 200 && outcome.status < 300 && outcome.complete;
 }
 
+// Why the watchdog ended the page: its own time in all, or the options' rules.
+Message PageCancelNote(const ExchangeOutcome& outcome, const PageOptions& options) {
+  if (outcome.cancelled && !outcome.tooSlow && options.network.maxTimeMs == 0) {
+    return Msg(" (not done within %1 s, retries included)",
+               Arg::Own(SecondsText(PageOptions::kPageTimeMs)));
+  }
+  return CancelNote(outcome, options.network);
+}
+
 // Why nothing came back from the last of hops, or why its answer is no whole page.
-Failure PageExchangeFailure(const std::vector<Hop>& hops, const ExchangeOutcome& outcome) {
+Failure PageExchangeFailure(const std::vector<Hop>& hops, const ExchangeOutcome& outcome,
+                            const PageOptions& options) {
   const Message where = Where(hops);
   if (!outcome.responded) {
     if (const Message note = PortNote(hops.back().sent, outcome); !note.empty()) {
       return Failure{Msg("cannot download: %1%2", where, note), ExitStatus::kBadAddress};
     }
-    return Failure{Msg("cannot download: %1%2", where, ErrorNote(outcome.error)),
-                   NoResponseStatus(outcome)};
+    const Message note =
+        outcome.cancelled ? PageCancelNote(outcome, options) : ErrorNote(outcome.error);
+    return Failure{Msg("cannot download: %1%2", where, note), NoResponseStatus(outcome)};
   }
   if (outcome.status < 200 || outcome.status >= 300) {
     return Failure{Msg("HTTP %1 from %2", outcome.status, where),
                    outcome.status >= 400 ? ExitStatus::kHttpError : ExitStatus::kOther};
   }
-  return Failure{Msg("incomplete page from %1 (%2 bytes)", where, BodyCount(outcome)),
-                 ExitStatus::kBodyCut};
+  return Failure{Msg("incomplete page from %1 (%2 bytes)%3", where, BodyCount(outcome),
+                     PageCancelNote(outcome, options)),
+                 outcome.cancelled ? ExitStatus::kTimeout : ExitStatus::kBodyCut};
+}
+
+using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+// One try at the page: the request (limits set), where the body goes, what sees the head, and
+// the page's deadline, which its requests end by.
+using PageTry = std::function<ExchangeOutcome(const ExchangeRequest&, const BodySink&,
+                                              const ResponseSink&, Deadline)>;
+
+// The page's body through tries of makeTry, held up to the limit; the outcome of the last try.
+// Sets failure (naming hops()) when the page passed the limit or memory ran out.
+ExchangeOutcome FetchPage(const PageOptions& options, std::chrono::steady_clock::time_point started,
+                          const TextValue& address, const PageTry& makeTry, ByteBuffer& body,
+                          const std::function<std::vector<Hop>()>& hops,
+                          std::optional<Failure>& failure) {
+  const Deadline deadline =
+      options.network.maxTimeMs == 0
+          ? Deadline(started + std::chrono::milliseconds(PageOptions::kPageTimeMs))
+          : std::nullopt;
+  Retries retries(options.network, started);
+  std::uint64_t passedOver = 0;
+  bool keep = false;
+  bool tooLarge = false;
+  bool outOfMemory = false;
+  // Only a success's body is searched; another's is read past, as far as the limit, so that the
+  // connection can serve again.
+  const ResponseSink onResponse = [&](const ExchangeOutcome& soFar) {
+    keep = soFar.status >= 200 && soFar.status < 300;
+    tooLarge = keep && soFar.contentLength && *soFar.contentLength > options.maxBytes;
+    return !tooLarge;
+  };
+  // Stops before the limit is passed, so the page never holds more than the limit.
+  const BodySink collect = [&](std::string_view bytes) {
+    if (!keep) return (passedOver += bytes.size()) <= options.maxBytes;
+    if (body.size() + bytes.size() > options.maxBytes) {
+      tooLarge = true;
+      return false;
+    }
+    try {
+      body.Append(bytes);
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+      return false;
+    }
+    return true;
+  };
+  ExchangeOutcome outcome;
+  do {
+    ExchangeRequest request;
+    ApplyLimits(options.network, request);
+    body.Clear();
+    passedOver = 0;
+    outcome = makeTry(request, collect, onResponse, deadline);
+  } while (!tooLarge && !outOfMemory && retries.Again(outcome, address, deadline));
+  if (tooLarge) {
+    failure = Failure{
+        Msg("page larger than %1 from %2", Arg::Own(SizeText(options.maxBytes)), Where(hops())),
+        ExitStatus::kTooLarge};
+  } else if (outOfMemory) {
+    failure = Failure{Msg("out of memory while reading the page from %1", Where(hops())),
+                      ExitStatus::kOther};
+  }
+  if (failure) body.Clear();
+  return outcome;
 }
 
 // The exchange of the window's request, seen through its outcome alone: the redirects were
 // the platform's.
 std::optional<Failure> ExactFailure(const std::vector<Hop>& hops, const ExchangeOutcome& outcome,
-                                    bool previewFound) {
+                                    const PageOptions& options, bool previewFound) {
   const Message where = Where(hops);
   if (!outcome.responded && BreaksLines(hops.front().shown)) {
     return Failure{
@@ -79,7 +158,7 @@ std::optional<Failure> ExactFailure(const std::vector<Hop>& hops, const Exchange
                      ExitStatus::kRedirectNotFollowed};
     }
   }
-  if (!IsWholeSuccess(outcome)) return PageExchangeFailure(hops, outcome);
+  if (!IsWholeSuccess(outcome)) return PageExchangeFailure(hops, outcome, options);
   if (!previewFound) return Failure{Msg("no video preview in: %1", where), ExitStatus::kNoPreview};
   return std::nullopt;
 }
@@ -93,22 +172,34 @@ bool IsElsewhere(std::string_view final, std::string_view asked) {
          PercentDecoded(UrlObjectName(final)) != PercentDecoded(UrlObjectName(asked));
 }
 
-PageResolution ResolveExactly(const TextValue& address) {
-  ExchangeRequest request;
-  request.url = address;
-  ByteBuffer body;
+PageResolution ResolveExactly(const TextValue& address, const PageOptions& options,
+                              std::chrono::steady_clock::time_point started) {
   PageResolution result;
-  result.outcome = Exchange(request, [&body](std::string_view bytes) {
-    body.Append(bytes);
-    return true;
-  });
-  result.hops.push_back({address, address});
-  if (const std::string& final = result.outcome.finalAddress; IsElsewhere(final, address)) {
-    result.hops.push_back({TextValue(final), final});
-  }
+  const auto hops = [&] {
+    std::vector<Hop> asked{{address, address}};
+    if (const std::string& final = result.outcome.finalAddress; IsElsewhere(final, address)) {
+      asked.push_back({TextValue(final), final});
+    }
+    return asked;
+  };
+  ByteBuffer body;
+  const PageTry exchange = [&](ExchangeRequest request, const BodySink& sink,
+                               const ResponseSink& onResponse, Deadline deadline) {
+    request.url = address;
+    if (deadline) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now())
+              .count();
+      request.maxTimeMs = static_cast<std::uint32_t>(std::max<long long>(left, 1));
+    }
+    return result.outcome = Exchange(request, sink, onResponse);
+  };
+  result.outcome = FetchPage(options, started, address, exchange, body, hops, result.failure);
+  result.hops = hops();
+  if (result.failure) return result;
   const TextValue derived = DeriveVideoAddress(body);
   // Nothing taken from the page: the derived address is the suffix alone.
-  result.failure = ExactFailure(result.hops, result.outcome, derived != ".mp4");
+  result.failure = ExactFailure(result.hops, result.outcome, options, derived != ".mp4");
   if (!result.failure) result.video = {derived, derived};
   return result;
 }
@@ -136,7 +227,8 @@ std::optional<Failure> RedirectFailure(const FollowedExchange& followed) {
   return std::nullopt;
 }
 
-PageResolution ResolveByDefault(const TextValue& address) {
+PageResolution ResolveByDefault(const TextValue& address, const PageOptions& options,
+                                std::chrono::steady_clock::time_point started) {
   PageResolution result;
   const WireAddress first = TypedWireAddress(address);
   result.hops.push_back({address, first.sent});
@@ -146,18 +238,21 @@ PageResolution ResolveByDefault(const TextValue& address) {
     return result;
   }
   ByteBuffer body;
-  ExchangeRequest request;
-  FollowedExchange followed =
-      ExchangeFollowingRedirects(request, result.hops.front(), [&body](std::string_view bytes) {
-        body.Append(bytes);
-        return true;
-      });
+  FollowedExchange followed;
+  followed.hops = result.hops;
+  const PageTry exchange = [&](const ExchangeRequest& request, const BodySink& sink,
+                               const ResponseSink& onResponse, Deadline deadline) {
+    followed = ExchangeFollowingRedirects(request, result.hops.front(), sink, onResponse, deadline);
+    return followed.outcome;
+  };
+  FetchPage(
+      options, started, address, exchange, body, [&] { return followed.hops; }, result.failure);
   result.outcome = followed.outcome;
   result.hops = followed.hops;
-  if ((result.failure = RedirectFailure(followed))) return result;
+  if (result.failure || (result.failure = RedirectFailure(followed))) return result;
   const ExchangeOutcome& outcome = result.outcome;
   if (!IsWholeSuccess(outcome)) {
-    result.failure = PageExchangeFailure(result.hops, outcome);
+    result.failure = PageExchangeFailure(result.hops, outcome, options);
     return result;
   }
   const PreviewVideo preview = ReadPreviewVideo(body.view());
@@ -196,8 +291,19 @@ Message Where(const std::vector<Hop>& hops) {
   return Msg("%1 (redirected from %2)", Gbk(hops.back().shown), Gbk(hops.front().shown));
 }
 
-PageResolution ResolvePage(const TextValue& address, bool exact) {
-  return exact ? ResolveExactly(address) : ResolveByDefault(address);
+PageResolution ResolvePage(const TextValue& address, bool exact, const PageOptions& options,
+                           std::chrono::steady_clock::time_point started) {
+  try {
+    return exact ? ResolveExactly(address, options, started)
+                 : ResolveByDefault(address, options, started);
+  } catch (const std::bad_alloc&) {
+    // The page's own memory is given back by now; this input fails, the others go on.
+    PageResolution failed;
+    failed.hops.push_back({address, std::string(address)});
+    failed.failure = Failure{Msg("out of memory while reading the page from %1", Gbk(address)),
+                             ExitStatus::kOther};
+    return failed;
+  }
 }
 
 }  // namespace vq::cli

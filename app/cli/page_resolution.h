@@ -1,8 +1,11 @@
 #pragma once
 // One share page resolved through the core, with the reason when it failed.
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "app/cli/network_options.h"
 #include "app/cli/report.h"
 #include "app/followed_exchange.h"
 #include "text/text_value.h"
@@ -26,9 +29,22 @@ struct PageResolution {
 // redirect led away from it ("https://cdn/x (redirected from http://a/x)").
 Message Where(const std::vector<Hop>& hops);
 
+// How a page is fetched: the network options (--max-time bounds each exchange; without it the
+// page has kPageTimeMs in all, retries included) and the largest page held.
+struct PageOptions {
+  static constexpr std::uint64_t kDefaultMaxBytes = 64ull << 20;
+  static constexpr std::uint32_t kPageTimeMs = 120000;
+  NetworkOptions network;
+  std::uint64_t maxBytes = kDefaultMaxBytes;
+};
+
 // exact: the window's request (the address as typed, the platform's redirects) and its
 // derivation, literally. Otherwise the default reading: the address in its wire form, every
-// redirect followed here, the preview attribute read as mark-up.
-PageResolution ResolvePage(const TextValue& address, bool exact);
+// redirect followed here, the preview attribute read as mark-up. Either way the body is held up
+// to the options' limit and the request tried again on a transient failure as they say; started
+// is when the input's handling began (the bound of its retrying). Running out of memory fails
+// the page, not the process.
+PageResolution ResolvePage(const TextValue& address, bool exact, const PageOptions& options,
+                           std::chrono::steady_clock::time_point started);
 
 }  // namespace vq::cli

@@ -1,5 +1,6 @@
 // `vidquill-cli resolve`: the video address of each share page, or why there is none.
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include "app/cli/command_line.h"
 #include "app/cli/commands.h"
 #include "app/cli/input_lines.h"
+#include "app/cli/network_options.h"
 #include "app/cli/ordered_jobs.h"
 #include "app/cli/page_resolution.h"
 #include "app/cli/report.h"
@@ -44,6 +46,7 @@ struct Options {
   bool exact = false;
   bool encoded = false;
   bool all = false;
+  PageOptions page;
 };
 
 // What one input gave: its page resolved, or a line of standard input refused.
@@ -57,6 +60,11 @@ struct Resolved {
 // The inputs' work, one unit per page to resolve; safe on any thread.
 using Work = std::function<Resolved()>;
 
+// Its time counts from when its work begins, not from when it was read.
+PageResolution Resolve(const TextValue& address, bool exact, const PageOptions& options) {
+  return ResolvePage(address, exact, options, std::chrono::steady_clock::now());
+}
+
 void AddWork(const Input& input, const Options& options, const std::function<void(Work)>& add) {
   TextValue text = LocaleToGbk(input.text);
   if (input.refusedLine) {
@@ -68,19 +76,23 @@ void AddWork(const Input& input, const Options& options, const std::function<voi
     return;
   }
   if (options.exact) {
-    add([text] { return Resolved{text, std::nullopt, 0, ResolvePage(text, true)}; });
+    add([text, &options] {
+      return Resolved{text, std::nullopt, 0, Resolve(text, true, options.page)};
+    });
     return;
   }
   std::vector<TextValue> addresses = AddressesInShareText(text);
   if (addresses.empty()) addresses.push_back(text);
   if (!options.all) {
-    add([text, first = addresses.front(), more = addresses.size() - 1] {
-      return Resolved{text, std::nullopt, more, ResolvePage(first, false)};
+    add([text, first = addresses.front(), more = addresses.size() - 1, &options] {
+      return Resolved{text, std::nullopt, more, Resolve(first, false, options.page)};
     });
     return;
   }
   for (const TextValue& address : addresses) {
-    add([text, address] { return Resolved{text, address, 0, ResolvePage(address, false)}; });
+    add([text, address, &options] {
+      return Resolved{text, address, 0, Resolve(address, false, options.page)};
+    });
   }
 }
 
@@ -175,6 +187,12 @@ CLI::App* AddResolveCommand(CLI::App& program, ResolveOptions& options, bool& ve
                       .Localized())
       ->check(CLI::Range(1u, kMaxJobs))
       ->option_text("N");
+  AddNetworkOptions(*app, options.page.network,
+                    Msg("end each exchange after S seconds (without it, a page gets %1 s in all, "
+                        "retries included)",
+                        Arg::Own(SecondsText(PageOptions::kPageTimeMs)))
+                        .Localized());
+  AddPageSizeOption(*app, options.page.maxBytes);
   app->add_option("text", options.inputs, Tr("share text or share-page address"));
   return app;
 }
@@ -185,6 +203,7 @@ int RunResolve(const CLI::App&, const ResolveOptions& given) {
   options.exact = given.exact;
   options.encoded = given.encoded;
   options.all = given.all;
+  options.page = given.page;
 
   Reporter reporter(options);
   if (given.jobs == 1) {

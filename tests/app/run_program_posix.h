@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@ struct ProgramResult {
   int exitCode = -1;  // -1 when it did not exit normally
   std::string out;
   std::string err;
+  long maxRssKib = 0;  // the program's peak resident memory
 };
 
 inline std::string ReadWholeFile(const std::string& path) {
@@ -75,10 +77,12 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data()) == 0) {
     int status = 0;
     pid_t waited = 0;
+    rusage usage{};
     do {
-      waited = waitpid(pid, &status, 0);
+      waited = wait4(pid, &status, 0, &usage);
     } while (waited < 0 && errno == EINTR);
     if (waited == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    if (waited == pid) result.maxRssKib = usage.ru_maxrss;
   }
   posix_spawn_file_actions_destroy(&actions);
   result.out = ReadWholeFile(outPath);

@@ -302,7 +302,7 @@ TEST(StandardRoutes, AnswerAsDocumented) {
       {"/status?code=x", 400, "usage", ""},
       {"/trickle?bytes=3&ms=1", 200, "ttt", "Content-Length: 3\r\n"},
       {"/flaky?key=k&fail=1&retry-after=7", 503, "try 1 fails", "Retry-After: 7\r\n"},
-      {"/flaky?key=k&fail=1&retry-after=7", 200, "flaky ok", ""},
+      {"/flaky?key=k&fail=1&retry-after=7", 200, "video-preview", ""},
       {"/flaky?with=x", 400, "usage", ""},
       {"/pacedshare?kib=2&rate=64&name=a1", 200, "src=\"" + o + "/paced/2/64/a1.jpg\"", ""},
       {"/paced/2/64/a1.mp4", 200, "", "Content-Length: 2048\r\n"},

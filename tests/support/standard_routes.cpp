@@ -282,7 +282,8 @@ void AddStandardRoutes(LoopbackServer& server) {
     std::mutex mutex;
     std::map<std::string, long> byKey;
   };
-  server.Route("/flaky", [tries = std::make_shared<Tries>()](Connection& conn, const Request& req) {
+  server.Route("/flaky", [tries = std::make_shared<Tries>(), sharePage](Connection& conn,
+                                                                        const Request& req) {
     const long fail = NumberParam(req, "fail", 1, 1000);
     const std::string with = req.QueryParam("with").value_or("503");
     const long retryAfter = NumberParam(req, "retry-after", -2, 100000);
@@ -301,7 +302,7 @@ void AddStandardRoutes(LoopbackServer& server) {
       seen = tries->byKey[req.QueryParam("key").value_or("")]++;
     }
     if (seen >= fail) {
-      conn.Write(RawResponse(200, {{"Content-Type", "text/plain"}}, "flaky ok\n"));
+      conn.Write(sharePage);
     } else if (with == "reset") {
       conn.Reset();
     } else if (with == "cut") {

@@ -29,7 +29,7 @@
 //                     (default 100).
 //   /endless          a 200 HTML page in 64 KiB chunks that never ends.
 //   /flaky?key=K&fail=N&with=W&retry-after=S  the first N requests (default 1) with that key
-//                     (counted across connections) fail, the later ones get "flaky ok\n". W is an
+//                     (counted across connections) fail, the later ones get the /share page. W is an
 //                     HTTP status (default 503, with Retry-After: S when given), "reset" (the
 //                     connection reset before any answer) or "cut" (10 bytes stated, 3 sent).
 //   /paced/KIB/RATE/NAME  a body of KIB KiB (the bytes of /big) with Content-Length, sent at
