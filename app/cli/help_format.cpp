@@ -77,11 +77,14 @@ std::string Section(const char* title, const std::vector<Row>& rows, std::size_t
     const std::size_t used = kIndent + DisplayWidth(name);
     if (description.empty()) {
       out += '\n';
-    } else if (below || used + 2 > column) {
-      out += '\n' + WrapParagraph(description, width, column, column);
-    } else {
-      out += WrapParagraph(description, width, column, column - used);
+      continue;
     }
+    if (below || used + 2 > column) {
+      out += '\n' + std::string(column, ' ');
+    } else {
+      out += std::string(column - used, ' ');
+    }
+    out += WrapParagraph(description, width, column, column);
   }
   return out;
 }

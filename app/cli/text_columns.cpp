@@ -111,9 +111,9 @@ std::size_t DisplayWidth(std::string_view utf8) {
 }
 
 std::string WrapParagraph(std::string_view utf8, std::size_t width, std::size_t indent,
-                          std::size_t firstIndent) {
-  std::string out(firstIndent, ' ');
-  std::size_t column = firstIndent;
+                          std::size_t startColumn) {
+  std::string out;
+  std::size_t column = startColumn;
   bool lineEmpty = true;
   for (const Unit& unit : Units(utf8)) {
     const std::size_t blank = unit.blankBefore && !lineEmpty ? 1 : 0;

@@ -10,12 +10,12 @@ namespace vq::cli {
 // Columns the UTF-8 text takes on a terminal.
 std::size_t DisplayWidth(std::string_view utf8);
 
-// The paragraph as lines of at most width columns, each after indent spaces (the first after
-// firstIndent), each ended by a line feed. Lines break at blanks, and between Chinese
-// characters except before closing and after opening punctuation. A word wider than a line
-// stands alone on its line.
+// The paragraph as lines of at most width columns, each ended by a line feed: the first goes on
+// a line already filled to startColumn (by the caller), the others start after indent blanks.
+// Lines break at blanks, and between Chinese characters except before closing and after
+// opening punctuation. A word wider than a line stands alone on its line.
 std::string WrapParagraph(std::string_view utf8, std::size_t width, std::size_t indent,
-                          std::size_t firstIndent);
+                          std::size_t startColumn);
 
 // Each line of the text wrapped so; a line that starts with a blank is kept as it is (a table).
 std::string WrapText(std::string_view utf8, std::size_t width);

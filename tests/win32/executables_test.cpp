@@ -236,5 +236,41 @@ TEST(ExecutablesTest, CommandLineToolResolvesAShareTextWithReasons) {
                              " (certificate for another host, error 12038)\r\n");
 }
 
+// LANG, when set, chooses the language on Windows too; the exit status is the same in each.
+TEST(ExecutablesTest, CommandLineToolSpeaksChineseAndEnglish) {
+  const std::wstring cli = ProgramPath(L"vidquill-cli.exe");
+  const std::string missing = test::ServerUrl("/missing");
+  ASSERT_FALSE(missing.empty());
+  struct Case {
+    std::wstring args;
+    DWORD status;
+    std::string english;  // the first line
+    std::string chinese;
+  };
+  const Case cases[] = {
+      {L"resolve " + Utf8ToWide(missing), 22, "vidquill-cli resolve: HTTP 404 from " + missing,
+       "vidquill-cli resolve: " + missing + " 返回 HTTP 404"},
+      {L"fetch", 2, "vidquill-cli fetch: no URL given", "vidquill-cli fetch: 没有指定网址"},
+      {L"get --bogus", 2, "vidquill-cli get: unknown option '--bogus'",
+       "vidquill-cli get: 未知选项“--bogus”"},
+      {L"get --help", 0, "Usage: vidquill-cli get [OPTIONS] [TEXT...]",
+       "用法：vidquill-cli get [选项] [TEXT...]"},
+  };
+  const auto firstLine = [](const std::string& text) { return text.substr(0, text.find("\r\n")); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.args));
+    SetEnvironmentVariableW(L"LANG", L"C");
+    const Output english = RunCapturing(cli, c.args);
+    SetEnvironmentVariableW(L"LANG", L"zh_CN.UTF-8");
+    const Output chinese = RunCapturing(cli, c.args);
+    SetEnvironmentVariableW(L"LANG", nullptr);
+    EXPECT_EQ(english.code, c.status);
+    EXPECT_EQ(chinese.code, c.status);
+    EXPECT_EQ(firstLine(english.out), c.english);
+    // The console's code page is not touched through a pipe: the bytes are UTF-8.
+    EXPECT_EQ(firstLine(chinese.out), c.chinese);
+  }
+}
+
 }  // namespace
 }  // namespace vq::win32

@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "app/cli/text_columns.h"
 #include "tests/app/run_program_posix.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/standard_routes.h"
@@ -20,7 +22,7 @@ using testing::StartsWith;
 std::vector<std::string> Chinese(std::vector<std::string> more = {}) {
   more.push_back("LANG=zh_CN.UTF-8");
   more.push_back("LOCPATH=" VQ_TEST_LOCPATH);
-  more.push_back("LSAN_OPTIONS=suppressions=" VQ_TEST_LSAN_SUPPRESSIONS);
+  more.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" VQ_TEST_LSAN_SUPPRESSIONS);
   return more;
 }
 
@@ -60,6 +62,23 @@ TEST_F(CliLanguageTest, FailuresInEachLanguageWithTheSameStatus) {
        "vidquill-cli get: no video preview in: " + noPreview,
        "vidquill-cli get: " + noPreview + " 中没有视频预览图，请确认这是视频的分享页链接"},
       {{"fetch"}, 2, "vidquill-cli fetch: no URL given", "vidquill-cli fetch: 没有指定网址"},
+      // The option library's own errors.
+      {{"resolve", "-j", "x"},
+       2,
+       "vidquill-cli resolve: --jobs takes a whole number from 1 to 64, not 'x'",
+       "vidquill-cli resolve: --jobs 需要 1 到 64 之间的整数，而不是“x”"},
+      {{"get", "--bogus"},
+       2,
+       "vidquill-cli get: unknown option '--bogus'",
+       "vidquill-cli get: 未知选项“--bogus”"},
+      {{"fetch", "-o"},
+       2,
+       "vidquill-cli fetch: --output needs a value",
+       "vidquill-cli fetch: --output 需要一个值"},
+      {{"download"},
+       2,
+       "vidquill-cli: unknown command 'download'",
+       "vidquill-cli: 未知命令“download”"},
       {{"fetch", "--json", "-i", missing},
        2,
        "vidquill-cli fetch: --json and --include exclude each other",
@@ -73,6 +92,10 @@ TEST_F(CliLanguageTest, FailuresInEachLanguageWithTheSameStatus) {
     EXPECT_EQ(chinese.exitCode, c.status);
     EXPECT_EQ(FirstLine(english.err), c.english);
     EXPECT_EQ(FirstLine(chinese.err), c.chinese);
+    if (c.status == 2) {
+      EXPECT_THAT(english.err, HasSubstr("\nTry 'vidquill-cli"));
+      EXPECT_THAT(chinese.err, HasSubstr("\n请运行“vidquill-cli"));
+    }
   }
 }
 
@@ -113,6 +136,44 @@ TEST_F(CliLanguageTest, ScriptsReadEnglishInAnyLanguage) {
   EXPECT_EQ(body.exitCode, 7);
   EXPECT_THAT(body.out, HasSubstr("\"message\": \"cannot connect\""));
   EXPECT_THAT(body.err, HasSubstr("无法连接")) << "people still read their language";
+}
+
+// The widest line of the text, in terminal columns; lines may end in "\r\n".
+std::size_t Widest(const std::string& text) {
+  std::size_t widest = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    widest = std::max(widest, cli::DisplayWidth(line));
+    start = end + 1;
+  }
+  return widest;
+}
+
+TEST(CliHelpTest, WrappedToTheTerminalInEachLanguage) {
+  const std::vector<std::vector<std::string>> helps = {
+      {"--help"}, {"get", "--help"}, {"resolve", "--help"}, {"fetch", "--help"}, {"help", "help"}};
+  for (const auto& locale : {std::vector<std::string>{"LANG=C"}, Chinese()}) {
+    const bool chinese = locale.size() > 1;
+    std::size_t widest = 0;
+    for (const std::vector<std::string>& args : helps) {
+      SCOPED_TRACE(testing::PrintToString(args) + (chinese ? " in Chinese" : " in English"));
+      // Not a terminal: 80 columns.
+      const ProgramResult piped = RunProgram(VQ_CLI_PATH, args, {}, {}, locale);
+      EXPECT_EQ(piped.exitCode, 0);
+      EXPECT_EQ(piped.err, "");
+      EXPECT_THAT(piped.out, StartsWith(chinese ? "用法：vidquill-cli " : "Usage: vidquill-cli "));
+      EXPECT_LE(Widest(piped.out), 80u) << piped.out;
+      widest = std::max(widest, Widest(piped.out));
+      const std::string shown = StandardOutputOnATerminal(VQ_CLI_PATH, args, 50, locale);
+      EXPECT_LE(Widest(shown), 50u) << shown;
+      EXPECT_GT(Widest(shown), 40u) << shown;
+    }
+    EXPECT_GT(widest, 70u) << "the help fills its 80 columns";
+  }
 }
 
 }  // namespace
