@@ -97,13 +97,18 @@ TEST(ManualTest, EveryOptionIsInTheManualPagesAndTheReadme) {
     for (const CLI::App* command : program->get_subcommands({})) {
       expect(page.find("\n.B vidquill-cli " + command->get_name()) != std::string::npos,
              command->get_name() + " in the synopsis");
-      // The options every command has are described once; the others in the command's section.
-      const std::string section = Section(page, Upper(command->get_name()));
+      // An option is in its command's section, or in one that no command owns (options that
+      // several commands share are described once): never only under another command.
+      std::string where = page;
+      for (const CLI::App* other : program->get_subcommands({})) {
+        if (other == command) continue;
+        const std::string section = Section(page, Upper(other->get_name()));
+        if (!section.empty()) where.erase(where.find(section), section.size());
+      }
       for (const CLI::Option* option : command->get_options()) {
-        if (option->get_positional() || program->get_option_no_throw(option->get_name()) != nullptr)
-          continue;
+        if (option->get_positional()) continue;
         for (const std::string& name : OptionNames(*option)) {
-          expect(Names(section, name), command->get_name() + " " + name);
+          expect(Names(where, name), command->get_name() + " " + name);
         }
       }
     }
