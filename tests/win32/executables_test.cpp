@@ -270,6 +270,18 @@ TEST(ExecutablesTest, CommandLineToolSpeaksChineseAndEnglish) {
     // The console's code page is not touched through a pipe: the bytes are UTF-8.
     EXPECT_EQ(firstLine(chinese.out), c.chinese);
   }
+  // Without LANG the user's display language chooses (under Wine, it follows the Unix locale
+  // Wine was started in).
+  const LANGID ui = GetUserDefaultUILanguage();
+  const bool simplified =
+      PRIMARYLANGID(ui) == LANG_CHINESE &&
+      (SUBLANGID(ui) == SUBLANG_CHINESE_SIMPLIFIED || SUBLANGID(ui) == SUBLANG_CHINESE_SINGAPORE);
+  SetEnvironmentVariableW(L"LANG", nullptr);
+  const Output fromUi = RunCapturing(cli, L"fetch");
+  EXPECT_EQ(fromUi.code, 2u);
+  EXPECT_EQ(firstLine(fromUi.out),
+            simplified ? "vidquill-cli fetch: 没有指定网址" : "vidquill-cli fetch: no URL given")
+      << "display language " << ui;
 }
 
 }  // namespace
