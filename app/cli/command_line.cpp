@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "app/cli/help_format.h"
 #include "app/cli/report.h"
@@ -163,6 +165,24 @@ Message ParseErrorMessage(const CLI::ParseError& error) {
   }
   if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
     return Msg("unexpected argument '%1'", Utf8(rest));
+  }
+  // "A excludes B", "A requires B", "A is required".
+  const auto around = [&](std::string_view word) -> std::optional<std::pair<Arg, Arg>> {
+    const std::size_t at = text.find(word);
+    if (at == std::string_view::npos) return std::nullopt;
+    return std::pair<Arg, Arg>{Utf8(text.substr(0, at)), Utf8(text.substr(at + word.size()))};
+  };
+  if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr) {
+    if (const auto both = around(" excludes ")) {
+      return Msg("%1 and %2 exclude each other", both->first, both->second);
+    }
+  }
+  if (dynamic_cast<const CLI::RequiresError*>(&error) != nullptr) {
+    if (const auto both = around(" requires "))
+      return Msg("%1 needs %2", both->first, both->second);
+  }
+  if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+    if (const auto both = around(" is required")) return Msg("%1 is required", both->first);
   }
   // Not a pattern of the catalogue: the library's own words.
   return Message("%1", Utf8(text));
