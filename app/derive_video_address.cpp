@@ -56,18 +56,20 @@ TextValue DeriveVideoAddress(const ByteBuffer& body) {
   // The markers are ASCII and UTF-8 never hides an ASCII byte inside a character, so a UTF-8
   // page finds them byte by byte, where a GBK page finds them at unit starts only: a subset.
   // The page is searched where it lies and read no further than the search needs, and it is
-  // validated as UTF-8 only where that could change the outcome; a large page is validated in
-  // part alongside the search, and that part is given up when not needed.
+  // validated as UTF-8 as it is searched, while each piece is in the cache; the rest of the page
+  // only where that could change the outcome.
   const std::string_view bytes = body.view();
-  Utf8Check utf8(bytes);
-  const std::size_t left = FindInPageText(bytes, kPreviewLeft, 0);
+  PageReader page(bytes);
+  const std::size_t left = page.Find(kPreviewLeft, 0);
   const std::size_t start = left == npos ? npos : left + kPreviewLeft.size();
-  const std::size_t right = left == npos ? npos : FindInPageText(bytes, kPreviewRight, start);
+  const std::size_t right = left == npos ? npos : page.Find(kPreviewRight, start);
   const std::string_view between =
       right == npos ? std::string_view() : bytes.substr(start, right - start);
   // Positions of the GBK reading are 32-bit: a larger page is read whole, as it always was.
   if (bytes.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-    if (utf8.Finish()) return ConcatTexts({Utf8ToGbkPercentEncoded(between), kVideoSuffix});
+    if (page.ReadsAsUtf8()) {
+      return ConcatTexts({Utf8ToGbkPercentEncoded(between), kVideoSuffix});
+    }
     return ConcatTexts(
         {TextBetween(ReadPageText(bytes).text, kPreviewLeft, kPreviewRight), kVideoSuffix});
   }
@@ -77,8 +79,7 @@ TextValue DeriveVideoAddress(const ByteBuffer& body) {
   if (HighRunStart(bytes, left) == left && IsAscii(between)) {
     return ConcatTexts({between, kVideoSuffix});
   }
-  const std::size_t searched = right + kPreviewRight.size();
-  if (utf8.Finish(searched)) {
+  if (page.ReadsAsUtf8()) {
     return ConcatTexts({Utf8ToGbkPercentEncoded(between), kVideoSuffix});
   }
   return ConcatTexts({GbkBetween(bytes, left, right), kVideoSuffix});

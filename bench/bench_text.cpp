@@ -21,9 +21,14 @@
 #include <vector>
 
 #include "app/derive_video_address.h"
+#include "app/utf8_scan.h"
 #include "text/byte_buffer.h"
 #include "text/text_between.h"
 #include "text/text_ops.h"
+
+#ifdef VQ_BENCH_SIMDJSON
+#include <simdjson.h>
+#endif
 
 namespace {
 
@@ -198,6 +203,48 @@ void BenchMemchrAbsent(benchmark::State& state, Flavour flavour) {
   Finish(state, page);
 }
 
+// The page's UTF-8 reading (which also finds the first zero byte) over the whole page (from
+// memory) and over its last 256 KiB again and again (from the cache, as the one-pass reading
+// meets each piece), beside simdjson's validate_utf8 alone and with the memchr for the zero byte
+// that the reading would then need, where the benchmark was built with simdjson.
+std::string_view Stretch(Flavour flavour, bool cached) {
+  const std::string& page = Page(flavour);
+  std::string_view stretch(page);
+  if (cached) stretch.remove_prefix(page.size() - (256u << 10));
+  while ((static_cast<unsigned char>(stretch.front()) & 0xC0) == 0x80) stretch.remove_prefix(1);
+  return stretch;
+}
+
+void BenchReadUtf8(benchmark::State& state, Flavour flavour, bool cached) {
+  const std::string_view stretch = Stretch(flavour, cached);
+  for (auto _ : state) {
+    vq::detail::Utf8Scan scan = vq::detail::StartUtf8Scan();
+    vq::detail::ReadUtf8(stretch, stretch.size(), scan);
+    benchmark::DoNotOptimize(scan);
+    if (scan.illFormed) state.SkipWithError("ill-formed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(stretch.size()));
+}
+
+#ifdef VQ_BENCH_SIMDJSON
+template <bool kZeroByte>
+void BenchSimdjsonUtf8(benchmark::State& state, Flavour flavour, bool cached) {
+  const std::string_view stretch = Stretch(flavour, cached);
+  for (auto _ : state) {
+    const bool valid = simdjson::validate_utf8(stretch.data(), stretch.size());
+    benchmark::DoNotOptimize(valid);
+    if (!valid) state.SkipWithError("ill-formed");
+    if constexpr (kZeroByte) {
+      const void* zeroByte = std::memchr(stretch.data(), 0, stretch.size());
+      benchmark::DoNotOptimize(zeroByte);
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(stretch.size()));
+}
+#endif
+
 // The console table, then each goal's figure from the medians (or the single runs without
 // repetitions): the searches' bytes per second over MemchrAbsent's on the same page, and the
 // UTF-8 derivations' time over the GBK ones.
@@ -280,6 +327,24 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark((std::string(name) + suffix).c_str(), bench, flavour)
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
+    }
+  }
+  using Read = void (*)(benchmark::State&, Flavour, bool);
+  const std::pair<const char*, Read> reads[] = {
+      {"ReadUtf8", BenchReadUtf8},
+#ifdef VQ_BENCH_SIMDJSON
+      {"SimdjsonUtf8", BenchSimdjsonUtf8<false>},
+      {"SimdjsonUtf8Memchr", BenchSimdjsonUtf8<true>},
+#endif
+  };
+  for (const auto& [name, read] : reads) {
+    for (const bool cached : {false, true}) {
+      for (const auto& [flavour, suffix] :
+           {std::pair{Flavour::kAscii, "/ascii"}, std::pair{Flavour::kUtf8, "/utf8"}}) {
+        benchmark::RegisterBenchmark(
+            (std::string(name) + (cached ? "Cached" : "") + suffix).c_str(), read, flavour, cached)
+            ->Unit(benchmark::kMicrosecond);
+      }
     }
   }
   benchmark::Initialize(&argc, argv);

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "text/internal/search_width.h"
+#include "text/search_width.h"
 
 namespace vq::fuzz {
 

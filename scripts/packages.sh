@@ -1,6 +1,6 @@
 # Debian packages by what needs them; sourced by ./test and ./run.
 VQ_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  libcurl4-openssl-dev libssl-dev qt6-base-dev libgl-dev nlohmann-json3-dev libsimdjson-dev
+  libcurl4-openssl-dev libssl-dev qt6-base-dev libgl-dev nlohmann-json3-dev
   libcli11-dev gettext"
 VQ_TEST_PACKAGES="openssl ca-certificates curl time xvfb xauth valgrind fonts-wqy-microhei python3
   desktop-file-utils locales zsh fish"

@@ -5,7 +5,7 @@
 
 #include "text/byte_find.h"
 #include "text/internal/byte_match.h"
-#include "text/internal/search_width.h"
+#include "text/search_width.h"
 #include "text/internal/text_units.h"
 
 #if defined(__SSE2__) || defined(_M_X64)

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "text/internal/byte_match.h"
-#include "text/internal/search_width.h"
+#include "text/search_width.h"
 #include "text/internal/text_units.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))

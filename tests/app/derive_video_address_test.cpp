@@ -139,7 +139,7 @@ TEST(DeriveVideoAddress, LargePages) {
   }
 }
 
-// Large enough for part of the UTF-8 check to run alongside the search.
+// Large pages, searched and checked as UTF-8 in many pieces.
 TEST(DeriveVideoAddress, PagesCheckedAlongsideTheSearch) {
   std::string page;
   while (page.size() < (6u << 20)) page += "<p>\xE8\xA7\x86</p>";

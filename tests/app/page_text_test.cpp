@@ -1,5 +1,6 @@
 // Which pages read as UTF-8, against the literal reference: ill-formed sequences at every offset
-// around the 16-byte blocks, and random mixes of characters, GBK units and zero bytes.
+// around the blocks, and random mixes of characters, GBK units and zero bytes; each in every form
+// of the reading (64-byte blocks with AVX2, one character at a time).
 #include "app/page_text.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "tests/reference/page_reference.h"
+#include "tests/text/each_search_form.h"
 
 namespace vq {
 namespace {
@@ -21,16 +23,17 @@ void ExpectAsReference(const std::string& body) {
   EXPECT_EQ(page.text.size(), want.text.size());
   EXPECT_EQ(page.text.data(), body.data()) << "the page is a view into the body";
   EXPECT_EQ(page.utf8, want.utf8);
-  // Also when a start of the page is known to hold no zero byte, whole or in part.
-  for (const std::size_t clean :
-       {std::size_t{1}, std::size_t{2}, std::size_t{3}, want.text.size() / 2, want.text.size()}) {
-    if (clean <= want.text.size()) {
-      EXPECT_EQ(ReadsAsUtf8(body, clean), want.utf8) << clean;
-    }
-  }
+  // Also after a search has read part of the page.
+  PageReader reader(body);
+  reader.Find("y", 0);
+  EXPECT_EQ(reader.ReadsAsUtf8(), want.utf8);
+  EXPECT_EQ(reader.TextEnd(), want.text.size());
 }
 
-TEST(PageText, Utf8OnlyWhenWellFormedWithSomeNonAscii) {
+class PageReading : public test::EachSearchForm {};
+VQ_FOR_EACH_SEARCH_WIDTH(PageReading);
+
+TEST_P(PageReading, Utf8OnlyWhenWellFormedWithSomeNonAscii) {
   struct Case {
     const char* name;
     std::string piece;
@@ -79,7 +82,7 @@ TEST(PageText, Utf8OnlyWhenWellFormedWithSomeNonAscii) {
 }
 
 // Large pages are read in pieces: characters, ill-formed bytes and zero bytes across the seams.
-TEST(PageText, LargePages) {
+TEST_P(PageReading, LargePages) {
   const std::string pieces[] = {"\xC3\xA9", "\xE5\xB0\x81", "\xF0\x9F\x98\x80",
                                 "\xE5\xB0", "\xF0\x9F\x98", "\xED\xA0\x80",
                                 "\xCA\xD3", "\0\xFF"s,      "\xE5\xB0\0\xB0\x81"s};
@@ -96,33 +99,39 @@ TEST(PageText, LargePages) {
   }
 }
 
-// A check shared with a second thread: characters, ill-formed bytes and zero bytes at the start,
-// across the seams of the second thread's pieces, around where its part ends and at the end.
-TEST(PageText, CheckInTwoParts) {
-  const std::size_t size = (3u << 20) / 2;
-  const std::size_t cut = size / 8 * 7;
+// A page searched and read in pieces: characters, ill-formed bytes and zero bytes at the seams
+// of the pieces, before and after what the search finds, and at the end; and a search that the
+// zero byte ends.
+TEST_P(PageReading, SearchedAndReadInOnePass) {
+  constexpr std::size_t kPiece = 64 << 10;
   const std::string pieces[] = {"\xE5\xB0\x81", "\xF0\x9F\x98\x80", "\xE5\xB0", "\xED\xA0\x80",
                                 "\xCA\xD3",     "\0\xFF"s,          "\0"s};
   std::string utf8;
-  while (utf8.size() < size) utf8 += "\xE8\xA7\x86";
-  utf8.resize(size);
-  for (const std::string& filler : {std::string(size, 'x'), utf8}) {
-    for (const std::size_t at :
-         {std::size_t{0}, std::size_t{(1u << 20) - 2}, cut - 2, cut + 1, size - 8}) {
-      for (const std::string& piece : pieces) {
-        SCOPED_TRACE(testing::Message() << testing::PrintToString(piece) << " at " << at);
-        const std::string body = filler.substr(0, at) + piece + filler.substr(at + piece.size());
-        const reference::PageText want = reference::ReadPageText(body);
-        EXPECT_EQ(Utf8Check(body, true).Finish(), want.utf8);
-        EXPECT_EQ(Utf8Check(body, true).Finish(want.text.size()), want.utf8);
+  while (utf8.size() < 3 * kPiece) utf8 += "\xE8\xA7\x86";
+  utf8.resize(3 * kPiece);
+  const std::string mark = "src=\"";
+  for (const std::string& filler : {std::string(3 * kPiece, 'x'), utf8}) {
+    for (const std::size_t at : {std::size_t{0}, kPiece - 2, kPiece + 1, 2 * kPiece - 70,
+                                 2 * kPiece + 3, 3 * kPiece - 8}) {
+      for (const std::size_t markAt : {2 * kPiece - 3, 3 * kPiece - 5}) {
+        for (const std::string& piece : pieces) {
+          SCOPED_TRACE(testing::Message()
+                       << testing::PrintToString(piece) << " at " << at << ", mark at " << markAt);
+          std::string body = filler;
+          body.replace(at, piece.size(), piece);
+          if (markAt + mark.size() <= body.size()) body.replace(markAt, mark.size(), mark);
+          const reference::PageText want = reference::ReadPageText(body);
+          PageReader reader(body);
+          EXPECT_EQ(reader.Find("SRC=\"", 0), reference::FindBytes(want.text, "SRC=\"", 0, true));
+          EXPECT_EQ(reader.ReadsAsUtf8(), want.utf8);
+          EXPECT_EQ(reader.TextEnd(), want.text.size());
+        }
       }
     }
-    // Given up before it is done.
-    { Utf8Check unused(filler, true); }
   }
 }
 
-TEST(PageText, EndsAtTheFirstZeroByte) {
+TEST_P(PageReading, EndsAtTheFirstZeroByte) {
   const std::string body = "\xE5\xB0\x81<p>\0\xFF\xFF"s;
   const PageText page = ReadPageText(body);
   EXPECT_EQ(page.text, "\xE5\xB0\x81<p>");
@@ -132,7 +141,7 @@ TEST(PageText, EndsAtTheFirstZeroByte) {
   EXPECT_EQ(ReadPageText("").text, "");
 }
 
-TEST(PageText, RandomPagesAgreeWithTheReference) {
+TEST_P(PageReading, RandomPagesAgreeWithTheReference) {
   static const std::string kPieces[] = {"a",
                                         "<div class=\"x\">",
                                         std::string(17, ' '),

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "text/internal/search_width.h"
+#include "text/search_width.h"
 
 namespace vq::test {
 
@@ -37,6 +37,12 @@ inline std::string SearchFormName(const testing::TestParamInfo<SearchForm>& info
 }
 
 }  // namespace vq::test
+
+// The widths alone, for tests whose texts are not searched long enough for the runs to matter.
+#define VQ_FOR_EACH_SEARCH_WIDTH(Fixture)                                                 \
+  INSTANTIATE_TEST_SUITE_P(SearchWidths, Fixture,                                         \
+                           testing::ValuesIn(test::kSearchForms, test::kSearchForms + 2), \
+                           test::SearchFormName)
 
 #define VQ_FOR_EACH_SEARCH_FORM(Fixture)                                                \
   INSTANTIATE_TEST_SUITE_P(SearchForms, Fixture, testing::ValuesIn(test::kSearchForms), \

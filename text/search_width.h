@@ -1,8 +1,9 @@
 #pragma once
-// Which vectors the searches use: 32-byte ones where the processor has AVX2, otherwise 16-byte
-// ones. A long text is scanned 32 bytes at a time as two runs side by side, each of kSearchRun
-// positions. Tests narrow the width and shorten the runs, so that every form runs on a processor
-// that has them and on texts a fuzzer makes.
+// Which vectors the scans use (the text library's searches, the page's UTF-8 check): 32-byte ones
+// where the processor has AVX2, otherwise 16-byte ones or none. A long text is searched 32 bytes
+// at a time as two runs side by side, each of kSearchRun positions. Tests narrow the width and
+// shorten the runs, so that every form runs on a processor that has them and on texts a fuzzer
+// makes.
 #include <cstddef>
 
 namespace vq::detail {
