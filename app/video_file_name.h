@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -6,10 +7,26 @@
 
 namespace vq {
 
-// The name under which a download of the address is saved: the last segment of its path (no
-// query or fragment), as it stands in the address (nothing decoded). nullopt when that is
-// empty, ".", holds "..", or holds a byte that could leave the folder or that a file name cannot
-// carry on some system (/ \ : * ? " < > |, control bytes): the name comes from a server.
+// The last segment of the address's path (no query or fragment), as it stands in the address
+// (nothing decoded); nullopt when there is none or it is empty.
 std::optional<TextValue> VideoFileName(std::string_view address);
+
+// Why a name that came from a server is not saved under as it is. The rules are Windows' as
+// well as this system's, so that a folder of videos also copies to a Windows disk.
+enum class FileNameFault {
+  kNone,
+  kEmpty,
+  kStandardOutput,      // "-"
+  kLeadingDot,          // ".", "..", a hidden file
+  kParentStep,          // holds ".."
+  kCharacter,           // < > : " / \ | ? * or a control character
+  kDeviceName,          // CON, PRN, AUX, NUL, COM0-9, LPT0-9 (any case, any extension)
+  kTrailingDotOrBlank,  // Windows drops them, so the name would not be the one checked
+  kTooLong,             // with suffixUnits more: over 255 bytes (Linux), 255 UTF-16 units
+};
+
+// The first fault of a name in the native encoding (the locale's on Linux, UTF-8 on Windows)
+// that may get a suffix of up to suffixUnits bytes of ASCII (".part" and the like).
+FileNameFault SavedNameFault(std::string_view name, std::size_t suffixUnits);
 
 }  // namespace vq

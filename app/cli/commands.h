@@ -27,6 +27,7 @@ struct GetOptions {
   std::optional<std::string> output;
   bool force = false;
   bool silent = false;
+  bool resume = false;  // -c
   std::vector<std::string> inputs;
 };
 

@@ -11,12 +11,13 @@
 #include "app/cli/command_line.h"
 #include "app/cli/commands.h"
 #include "app/cli/fetch_options.h"
+#include "app/cli/interruption.h"
 #include "app/cli/network_options.h"
 #include "app/cli/output_file.h"
 #include "app/cli/platform_errors.h"
-#include "app/cli/progress_line.h"
 #include "app/cli/report.h"
 #include "app/cli/retry.h"
+#include "app/cli/saved_body.h"
 #include "app/gbk_convert.h"
 #include "text/text_ops.h"
 #include "web/exchange.h"
@@ -86,49 +87,42 @@ class FetchRun {
  private:
   bool OnResponse(const ExchangeOutcome& soFar);
   bool OnBody(std::string_view bytes);
-  bool OpenOutput();
+  bool OpenOutput(const ExchangeOutcome& soFar);
   bool Write(std::string_view bytes);
+  std::optional<ExitStatus> Attempt(ExchangeOutcome& outcome);
+  bool MayTryAgain(const ExchangeOutcome& outcome) const;
+  void StartOver();
+  void SayWriteFailure();
   void WriteJsonHead(const ExchangeOutcome& outcome);
   std::string JsonTail(const ExchangeOutcome& outcome);
   ExitStatus NoResponse(const ExchangeOutcome& outcome);
   ExitStatus Incomplete(const ExchangeOutcome& outcome);
-  bool MayTryAgain(const ExchangeOutcome& outcome) const;
-  void StartOver();
   ExitStatus Finish();
   std::string OutputName() const { return options_.output.value_or("-"); }
 
   const FetchOptions& options_;
   ExchangeRequest request_;
   ByteBuffer postBytesSent_;
-  std::unique_ptr<OutputFile> output_;
-  std::optional<Message> writeError_;
+  std::unique_ptr<SavedBody> body_;
+  SavedBody::Step step_ = SavedBody::Step::kSkip;
   bool writeFailed_ = false;
   bool httpFailure_ = false;
-  std::uint64_t bodySoFar_ = 0;
   Base64Stream base64_;
-  std::unique_ptr<ProgressLine> progress_;
+  TextValue headers_;  // the request's own header lines, before any range
   Retries* retries_ = nullptr;
   bool retryAsked_ = false;  // the response's status is tried again, its body unread
 };
 
-bool FetchRun::OpenOutput() {
-  if (output_) return true;
-  std::string error;
-  output_ = OutputFile::Open(OutputName(), error);
-  if (!output_) {
-    writeFailed_ = true;
-    writeError_ = Msg("cannot write '%1': %2", Native(OutputName()), Native(error));
-  }
-  return output_ != nullptr;
+bool FetchRun::OpenOutput(const ExchangeOutcome& soFar) {
+  if (body_->Output() != nullptr) return true;
+  step_ = body_->OnResponse(soFar, true);
+  if (step_ == SavedBody::Step::kOpenFailed) writeFailed_ = true;
+  return step_ == SavedBody::Step::kWrite;
 }
 
 bool FetchRun::Write(std::string_view bytes) {
   if (writeFailed_) return false;
-  if (!bytes.empty() &&
-      std::fwrite(bytes.data(), 1, bytes.size(), output_->Stream()) != bytes.size()) {
-    writeFailed_ = true;
-    writeError_ = Msg("writing '%1' failed", Native(OutputName()));
-  }
+  if (!body_->WriteOther(bytes)) writeFailed_ = true;
   return !writeFailed_;
 }
 
@@ -177,36 +171,37 @@ bool FetchRun::OnResponse(const ExchangeOutcome& soFar) {
     retryAsked_ = true;
     return false;
   }
-  if (options_.fail && soFar.status >= 400) {
-    httpFailure_ = true;
-    return false;
-  }
-  if (!OpenOutput()) return false;
+  // A continued body is never replaced by an error page.
+  const bool refused =
+      (options_.fail || options_.resume) && soFar.status >= 400 && soFar.status != 416;
+  step_ = body_->OnResponse(soFar, !refused);
+  if (step_ == SavedBody::Step::kSkip) httpFailure_ = true;
+  if (step_ == SavedBody::Step::kOpenFailed) writeFailed_ = true;
+  if (step_ != SavedBody::Step::kWrite) return false;
   if (options_.json) {
     WriteJsonHead(soFar);
   } else if (options_.include) {
     Write(soFar.responseHeaders);
   }
-  progress_ = std::make_unique<ProgressLine>(stderr, !options_.silent && StandardErrorIsTerminal(),
-                                             soFar.contentLength);
   return !writeFailed_;
 }
 
 bool FetchRun::OnBody(std::string_view bytes) {
-  const bool written = options_.json ? Write(base64_.Feed(bytes)) : Write(bytes);
-  bodySoFar_ += bytes.size();
-  if (progress_) progress_->Update(bodySoFar_);
+  if (writeFailed_) return false;
+  const bool written = options_.json ? body_->WriteBodyAs(bytes.size(), base64_.Feed(bytes))
+                                     : body_->WriteBody(bytes);
+  if (!written) writeFailed_ = true;
   return written;
 }
 
 ExitStatus FetchRun::NoResponse(const ExchangeOutcome& outcome) {
   if (options_.verbose && outcome.opened) ShowHeaderLines("> ", outcome.sentHeaders);
-  if (options_.json && OpenOutput()) {
+  if (options_.json && OpenOutput(outcome)) {
     WriteJsonHead(outcome);
     Write(JsonTail(outcome));
-    std::string ignored;
     // The JSON tells what happened; a file it goes to is kept apart like an incomplete body.
-    output_->KeepPart(ignored);
+    body_->Output()->KeepPart();
+    if (writeFailed_) SayWriteFailure();
   }
   const bool plainHttp = ToLowerCase(TextLeft(request_.url, 5)) != "https";
   const Message where =
@@ -226,8 +221,7 @@ ExitStatus FetchRun::NoResponse(const ExchangeOutcome& outcome) {
 }
 
 ExitStatus FetchRun::Incomplete(const ExchangeOutcome& outcome) {
-  std::string error;
-  const std::string part = output_->KeepPart(error);
+  const std::string part = body_->Output()->KeepPart();
   const Message why =
       outcome.cancelled ? CancelNote(outcome, options_.network) : ErrorNote(outcome.error);
   if (part.empty()) {
@@ -235,32 +229,12 @@ ExitStatus FetchRun::Incomplete(const ExchangeOutcome& outcome) {
             why));
   } else {
     Say(Msg("incomplete body from %1: %2 bytes arrived%3; kept in %4", Native(options_.url),
-            BodyCount(outcome), why, Native(part)));
+            body_->Count(outcome), why, Native(part)));
   }
   return outcome.cancelled ? ExitStatus::kTimeout : ExitStatus::kBodyCut;
 }
 
 int FetchRun::Run() { return Code(FinishStandardOutput(Finish())); }
-
-// Another try repeats the body from its start, so it is made only while nothing of this one went
-// out, or when the output is a file written through a temporary, which starts over.
-bool FetchRun::MayTryAgain(const ExchangeOutcome& outcome) const {
-  if (retryAsked_) return true;
-  if (httpFailure_ || writeFailed_) return false;
-  const bool restartable =
-      options_.output && *options_.output != "-" && platform::IsRegularOrAbsent(*options_.output);
-  return !outcome.responded || output_ == nullptr || restartable;
-}
-
-// Continuing a cut body where the server allows ranges, rather than starting over, is the
-// continue step's.
-void FetchRun::StartOver() {
-  output_.reset();
-  base64_ = Base64Stream();
-  bodySoFar_ = 0;
-  progress_.reset();
-  retryAsked_ = false;
-}
 
 ExitStatus FetchRun::Finish() {
   request_.url = LocaleToGbk(options_.url);
@@ -289,36 +263,99 @@ ExitStatus FetchRun::Finish() {
   postBytesSent_ = request_.method != 0 && request_.postBytes.empty()
                        ? TextToBytes(request_.postText)
                        : request_.postBytes;
+  headers_ = request_.headers;
 
+  body_ = std::make_unique<SavedBody>(OutputName(), options_.resume, options_.silent,
+                                      !options_.json && !options_.include);
   Retries retries(options_.network, std::chrono::steady_clock::now());
   retries_ = &retries;
   ExchangeOutcome outcome;
+  if (const std::optional<ExitStatus> status = Attempt(outcome)) return *status;
+  // The answer to the range named another body, or another range: the whole body then.
+  body_->ForgetResumePoint();
+  return Attempt(outcome).value_or(ExitStatus::kOther);
+}
+
+// Another try repeats the body from its start, so it is made only while nothing of this one went
+// out, or when the output is a part file, which starts over or is continued.
+bool FetchRun::MayTryAgain(const ExchangeOutcome& outcome) const {
+  if (retryAsked_) return true;
+  if (httpFailure_ || writeFailed_ || step_ == SavedBody::Step::kOpenFailed) return false;
+  const OutputFile* output = body_->Output();
+  return !outcome.responded || output == nullptr || output->ThroughPart();
+}
+
+// What arrived stays in the part, and the next try asks for the rest of it when the server named
+// the body's version (the continue step); otherwise it starts over.
+void FetchRun::StartOver() {
+  const bool kept = body_->Output() != nullptr && !body_->Output()->KeepPart().empty();
+  body_ = std::make_unique<SavedBody>(OutputName(), options_.resume || kept, options_.silent,
+                                      !options_.json && !options_.include, options_.resume);
+  base64_ = Base64Stream();
+  retryAsked_ = false;
+}
+
+void FetchRun::SayWriteFailure() {
+  // A failed standard output is said once, at the end.
+  if (body_->OpenFailure()) return Say(body_->OpenFailure()->message);
+  if (const std::optional<Message> failure = body_->Output()->WriteFailure()) Say(*failure);
+}
+
+std::optional<ExitStatus> FetchRun::Attempt(ExchangeOutcome& outcome) {
   for (;;) {
+    request_.headers = headers_;
+    if (const std::string range = body_->RequestHeaderLines(); !range.empty()) {
+      if (!request_.headers.empty()) request_.headers += "\r\n";
+      request_.headers += range;
+    }
+    httpFailure_ = writeFailed_ = false;
+    step_ = SavedBody::Step::kSkip;
     outcome = Exchange(
         request_, [this](std::string_view bytes) { return OnBody(bytes); },
         [this](const ExchangeOutcome& soFar) { return OnResponse(soFar); });
-    if (progress_) progress_->Finish(outcome.bodyBytes);
-    const bool again = retryAsked_ ? (retries.RetryNow(outcome, request_.url), true)
-                                   : MayTryAgain(outcome) && retries.Again(outcome, request_.url);
+    body_->FinishProgress();
+    if (step_ == SavedBody::Step::kRestart) return std::nullopt;
+    const bool again = retryAsked_ ? (retries_->RetryNow(outcome, request_.url), true)
+                                   : MayTryAgain(outcome) && retries_->Again(outcome, request_.url);
     if (!again) break;
     StartOver();
   }
 
+  if (step_ == SavedBody::Step::kWholeAlready) {
+    if (body_->WholeFileAlready()) {
+      Say(Msg("%1 is already complete; nothing downloaded", Native(OutputName())));
+      return ExitStatus::kSuccess;
+    }
+    bool taken = false;
+    if (const std::optional<Message> failed = body_->CommitWholePart(true, taken)) {
+      Say(*failed);
+      return ExitStatus::kWriteError;
+    }
+    return ExitStatus::kSuccess;
+  }
   if (httpFailure_) {
     Say(Msg("HTTP %1 from %2", outcome.status, Native(options_.url)));
     return ExitStatus::kHttpError;
   }
   if (!outcome.responded) return NoResponse(outcome);
+  if (step_ == SavedBody::Step::kOpenFailed) {
+    Say(body_->OpenFailure()->message);
+    return body_->OpenFailure()->busy ? ExitStatus::kUnsafeFileName : ExitStatus::kWriteError;
+  }
   if (writeFailed_) {
-    Say(*writeError_);
+    if (body_->Output() != nullptr) body_->Output()->KeepPart();
+    SayWriteFailure();
     return ExitStatus::kWriteError;
   }
   if (options_.json) Write(JsonTail(outcome));
   if (!outcome.complete) return Incomplete(outcome);
-  std::string error;
-  if (writeFailed_ || !output_->Commit(error)) {
-    Say(writeFailed_ ? *writeError_
-                     : Msg("cannot write '%1': %2", Native(OutputName()), Native(error)));
+  bool taken = false;
+  std::optional<Message> failed;
+  if (!writeFailed_) failed = body_->Output()->Commit(true, taken);
+  if (writeFailed_ || failed) {
+    body_->Output()->KeepPart();
+    if (failed) Say(*failed);
+    if (writeFailed_) SayWriteFailure();
     return ExitStatus::kWriteError;
   }
   return ExitStatus::kSuccess;
@@ -329,6 +366,7 @@ ExitStatus FetchRun::Finish() {
 int RunFetch(const CLI::App& command, FetchOptions& options) {
   if (const std::optional<int> ended = CheckFetchOptions(command, options)) return *ended;
   UseBinaryStandardStreams();
+  if (options.output) HandleInterruptions();
   return FetchRun(options).Run();
 }
 

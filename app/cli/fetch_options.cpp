@@ -15,9 +15,10 @@ constexpr const char* kDescription = TrMark(
     "Texts are converted from the locale's encoding to GBK before they are sent.");
 
 constexpr const char* kFooter = TrMark(
-    "With -o FILE the body goes to a temporary file beside FILE, which replaces FILE only when "
-    "the body is complete; an incomplete body is kept as FILE.part. A FILE that is not a "
-    "regular file (/dev/null, a pipe, a terminal) is written directly.\n"
+    "With -o FILE the body goes to FILE.part beside FILE, which replaces FILE only when the "
+    "body is complete; an incomplete or interrupted body stays in FILE.part, which -c "
+    "continues. A FILE that is not a regular file (/dev/null, a pipe, a terminal) is written "
+    "directly.\n"
     "\n"
     "Exit status: 0 when a response came back whole; 2 on a usage error; otherwise the code of "
     "the failure (22 with --fail when the HTTP status was 400 or more).");
@@ -54,6 +55,9 @@ CLI::App* AddFetchCommand(CLI::App& program, FetchOptions& options, bool& versio
                 Tr("write the response header block before the body"));
   app->add_option("-o,--output", options.output, Tr("write to FILE instead of standard output"))
       ->type_name("FILE");
+  app->add_flag("-c,--continue", options.resume,
+                Tr("with -o FILE: continue a body kept in FILE.part; a FILE already whole is left "
+                   "as it is"));
   app->add_flag("--json", options.json,
                 Tr("write one JSON object with every output of the request; the body as base64"));
   app->add_flag("-s,--silent", options.silent, Tr("no progress line"));
@@ -69,6 +73,12 @@ std::optional<int> CheckFetchOptions(const CLI::App& app, const FetchOptions& op
   if (options.json && options.include)
     return UsageError(app, Msg("--json and --include exclude each other"));
   if (options.url.empty()) return UsageError(app, Msg("no URL given"));
+  if (options.resume && (!options.output || *options.output == "-")) {
+    return UsageError(app, Msg("--continue needs -o FILE"));
+  }
+  if (options.resume && (options.json || options.include)) {
+    return UsageError(app, Msg("--continue saves the body alone; not with --json or --include"));
+  }
 
   for (const std::string& line : options.headers) {
     if (line.find(':') == std::string::npos) {

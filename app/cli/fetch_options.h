@@ -21,6 +21,7 @@ struct FetchOptions {
   std::optional<std::string> proxy;
   bool include = false;
   std::optional<std::string> output;
+  bool resume = false;  // -c
   bool json = false;
   bool silent = false;
   bool fail = false;

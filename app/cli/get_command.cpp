@@ -9,6 +9,7 @@
 #include "app/cli/command_line.h"
 #include "app/cli/commands.h"
 #include "app/cli/input_lines.h"
+#include "app/cli/interruption.h"
 #include "app/cli/output_file.h"
 #include "app/cli/page_resolution.h"
 #include "app/cli/report.h"
@@ -29,7 +30,8 @@ constexpr const char* kDescription = TrMark(
     "--force is given. Without arguments the inputs are the lines of standard input.");
 
 constexpr const char* kFooter = TrMark(
-    "A body that arrives whole replaces the file at once; one cut short is kept as FILE.part. "
+    "A body that arrives whole replaces the file at once; one cut short or interrupted stays in "
+    "FILE.part, which -c continues. "
     "The name of each saved file is printed on standard output (not with -o -).\n"
     "\n"
     "Exit status: 0 when every video was saved; otherwise that of the first input that failed; "
@@ -53,23 +55,16 @@ ExitStatus Get(const Input& input, const GetOptions& options) {
   if (options.output) {
     fileName = *options.output;
   } else {
-    const std::optional<TextValue> name = VideoFileName(page.video.shown);
-    if (!name) {
-      Say(
-          Msg("no safe file name in %1 (its last path segment is empty or could leave this "
-              "folder); give -o FILE",
-              Gbk(page.video.shown)));
-      return ExitStatus::kUnsafeFileName;
-    }
-    fileName = GbkToLocale(*name);
-    if (!options.force && NameInUse(fileName)) {
-      const Failure taken = TakenFailure(fileName);
-      Say(taken.message);
-      return taken.status;
+    fileName = GbkToLocale(VideoFileName(page.video.shown).value_or(TextValue()));
+    if (const std::optional<Failure> refused =
+            DerivedNameFailure(page.video.shown, fileName, options.force, options.resume)) {
+      Say(refused->message);
+      return refused->status;
     }
   }
   return DownloadVideo({page.video, page.hops.back().sent, fileName,
-                        options.force || options.output.has_value(), options.silent});
+                        options.force || options.output.has_value(), options.silent,
+                        options.resume});
 }
 
 }  // namespace
@@ -81,6 +76,8 @@ CLI::App* AddGetCommand(CLI::App& program, GetOptions& options, bool& version) {
       ->type_name("FILE");
   app->add_flag("--force", options.force, Tr("replace a file of the video's name"));
   app->add_flag("-s,--silent", options.silent, Tr("no progress line"));
+  app->add_flag("-c,--continue", options.resume,
+                Tr("continue a download kept in FILE.part; a FILE already whole is left as it is"));
   app->add_option("text", options.inputs, Tr("share text or share-page address"));
   return app;
 }
@@ -91,6 +88,7 @@ int RunGet(const CLI::App& app, const GetOptions& options) {
     return UsageError(app, Msg("-o names one file, but %1 inputs were given", inputs.size()));
   }
   if (options.output && *options.output == "-") UseBinaryStandardStreams();
+  HandleInterruptions();
 
   BatchStatus status;
   std::size_t count = 0;

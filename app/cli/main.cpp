@@ -42,9 +42,29 @@ int wmain(int argc, wchar_t** argv) {
   return vq::cli::RunCommandLine(args);
 }
 #else
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <clocale>
 
+namespace {
+
+// A standard stream closed by the caller ("2>&-") would let the next file opened take its
+// number, and output meant for it would land in that file. /dev/null opened the other way
+// round keeps the number taken while writes to it (or reads) still fail, with EBADF.
+void HoldClosedStandardStreams() {
+  for (const int fd : {0, 1, 2}) {
+    if (fcntl(fd, F_GETFD) == -1) {
+      const int held = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+      if (held >= 0 && held != fd) close(held);
+    }
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  HoldClosedStandardStreams();
   std::setlocale(LC_ALL, "");
   return vq::cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -35,10 +35,12 @@ std::string Duration(double seconds) {
 
 }  // namespace
 
-std::string ProgressText(std::uint64_t bytes, std::optional<std::uint64_t> total, double seconds) {
+std::string ProgressText(std::uint64_t bytes, std::optional<std::uint64_t> total, double seconds,
+                         std::uint64_t start) {
   std::string text = Size(static_cast<double>(bytes));
   if (total) text += " of " + Size(static_cast<double>(*total));
-  const double rate = seconds > 0 ? static_cast<double>(bytes) / seconds : 0;
+  const double arrived = bytes > start ? static_cast<double>(bytes - start) : 0;
+  const double rate = seconds > 0 ? arrived / seconds : 0;
   text += "  " + (rate > 0 ? Size(rate) + "/s" : std::string("-- B/s"));
   if (total && *total >= bytes) {
     text += rate > 0 ? "  " + Duration(static_cast<double>(*total - bytes) / rate) + " left"
@@ -47,11 +49,20 @@ std::string ProgressText(std::uint64_t bytes, std::optional<std::uint64_t> total
   return text;
 }
 
-ProgressLine::ProgressLine(std::FILE* out, bool enabled, std::optional<std::uint64_t> total)
-    : out_(out), enabled_(enabled), total_(total), started_(std::chrono::steady_clock::now()) {}
+ProgressLine::ProgressLine(std::FILE* out, bool enabled, std::optional<std::uint64_t> total,
+                           std::uint64_t start)
+    : out_(out),
+      enabled_(enabled),
+      total_(total),
+      started_(std::chrono::steady_clock::now()),
+      start_(start),
+      last_(start) {}
 
 void ProgressLine::Update(std::uint64_t bytes) {
   if (!enabled_) return;
+  const std::lock_guard lock(mutex_);
+  last_ = bytes;
+  if (finished_) return;
   if (bytes <= kShownAbove && !(total_ && *total_ > kShownAbove)) return;
   const auto now = std::chrono::steady_clock::now();
   if (anyShown_ && now - shown_ < kInterval) return;
@@ -60,7 +71,18 @@ void ProgressLine::Update(std::uint64_t bytes) {
 }
 
 void ProgressLine::Finish(std::uint64_t bytes) {
-  if (!anyShown_) return;
+  const std::lock_guard lock(mutex_);
+  FinishLocked(bytes);
+}
+
+void ProgressLine::Finish() {
+  const std::lock_guard lock(mutex_);
+  FinishLocked(last_);
+}
+
+void ProgressLine::FinishLocked(std::uint64_t bytes) {
+  if (!anyShown_ || finished_) return;
+  finished_ = true;
   Show(bytes);
   std::fputc('\n', out_);
   std::fflush(out_);
@@ -70,7 +92,7 @@ void ProgressLine::Show(std::uint64_t bytes) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   // Padded so that a shorter line covers a longer one before it.
-  std::fprintf(out_, "\r%-60s", ProgressText(bytes, total_, seconds).c_str());
+  std::fprintf(out_, "\r%-60s", ProgressText(bytes, total_, seconds, start_).c_str());
   std::fflush(out_);
   anyShown_ = true;
 }

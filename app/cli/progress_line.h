@@ -4,24 +4,32 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <string>
 
 namespace vq::cli {
 
-// The line's text (without the carriage return that starts it), for bytes after seconds.
-std::string ProgressText(std::uint64_t bytes, std::optional<std::uint64_t> total, double seconds);
+// The line's text (without the carriage return that starts it), for bytes after seconds, of
+// which start were there before (a continued body).
+std::string ProgressText(std::uint64_t bytes, std::optional<std::uint64_t> total, double seconds,
+                         std::uint64_t start = 0);
 
 class ProgressLine {
  public:
-  // Shows nothing unless enabled, and nothing until the body is known to pass 1 MiB.
-  ProgressLine(std::FILE* out, bool enabled, std::optional<std::uint64_t> total);
+  // Shows nothing unless enabled, and nothing until the body is known to pass 1 MiB. Bytes
+  // count from start (what a continued body already had).
+  ProgressLine(std::FILE* out, bool enabled, std::optional<std::uint64_t> total,
+               std::uint64_t start = 0);
   void Update(std::uint64_t bytes);
-  // Shows the last state and ends the line, when anything was shown.
+  // Shows the last state and ends the line, when anything was shown; once. Also from another
+  // thread (an interruption's).
   void Finish(std::uint64_t bytes);
+  void Finish();
 
  private:
   void Show(std::uint64_t bytes);
+  void FinishLocked(std::uint64_t bytes);
 
   std::FILE* out_;
   bool enabled_;
@@ -29,6 +37,10 @@ class ProgressLine {
   std::chrono::steady_clock::time_point started_;
   std::chrono::steady_clock::time_point shown_{};
   bool anyShown_ = false;
+  bool finished_ = false;
+  std::uint64_t start_;
+  std::uint64_t last_;
+  std::mutex mutex_;
 };
 
 }  // namespace vq::cli

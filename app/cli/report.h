@@ -24,6 +24,9 @@ const std::string& CommandName();
 // whatever standard output still holds.
 void Say(const Message& message);
 
+// Say for an interruption's thread: after it nothing more reaches standard output or error.
+void SayOnInterruption(const Message& message);
+
 // MESSAGE alone on a line of standard error (a hint after a line of Say).
 void SayLine(const Message& message);
 

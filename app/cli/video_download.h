@@ -1,5 +1,6 @@
 #pragma once
 // get's download step: one video address, with its page as Referer, into a file.
+#include <optional>
 #include <string>
 
 #include "app/cli/exit_status.h"
@@ -15,15 +16,19 @@ struct VideoDownload {
   std::string fileName;  // native; "-" is standard output
   bool replace = false;  // an existing file of that name may be replaced
   bool silent = false;   // no progress line
+  bool resume = false;   // continue NAME.part, or find the file already complete (-c)
 };
 
 // Downloads the video and prints the saved name; the exit status of this input, its failure
-// already said.
+// already said. A caller that tries again after a cut body continues it with resume set.
 ExitStatus DownloadVideo(const VideoDownload& download);
 
-// Whether anything holds the name: anything but a plain file, or a file that opens. The kind is
-// asked first: opening a named pipe would wait for a writer.
-bool NameInUse(const std::string& name);
 Failure TakenFailure(const std::string& fileName);
+
+// Why the name derived from the video's address (native) is not saved under, or nullopt: one
+// of the name rules (asking for -o FILE), something that is not a plain file holding it (never
+// opened, --force or not), or, without force or resume, a file of that name.
+std::optional<Failure> DerivedNameFailure(const TextValue& video, const std::string& fileName,
+                                          bool force, bool resume);
 
 }  // namespace vq::cli

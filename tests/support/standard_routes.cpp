@@ -151,6 +151,67 @@ void AddRealPageRoutes(LoopbackServer& server, const std::string& origin) {
   server.Route("/cdnshare", PreviewPage(origin + "/cdn/clip.jpg", "utf-8"));
 }
 
+// The body of /ranged/NAME: honours "Range: bytes=N-" and If-Range, may be cut or held.
+void ServeRanged(Connection& conn, const Request& req, long version) {
+  const long size = NumberParam(req, "bytes", 1000, 1L << 40);
+  const long cut = NumberParam(req, "cut", -2, 1L << 40);
+  const long hold = NumberParam(req, "hold", 0, 600000);
+  const std::string tag = req.QueryParam("etag").value_or("v1") + "-" + std::to_string(version);
+  const std::string validator = req.QueryParam("validator").value_or("strong");
+  if (size < 0 || cut == -1 || hold < 0 ||
+      (validator != "strong" && validator != "weak" && validator != "date" &&
+       validator != "none")) {
+    return BadRequest(conn,
+                      "usage: /ranged/NAME?bytes=N&etag=T&validator=strong|weak|date|none"
+                      "&cut=C&hold=MS&changing=KEY");
+  }
+  // A date that stays the same for one version, another for the next.
+  const std::string date = "Tue, 0" + std::to_string(1 + version % 9) + " Oct 2024 10:00:00 GMT";
+  HeaderList headers{{"Content-Type", "video/mp4"}, {"Accept-Ranges", "bytes"}};
+  if (validator == "strong") headers.emplace_back("ETag", "\"" + tag + "\"");
+  if (validator == "weak") headers.emplace_back("ETag", "W/\"" + tag + "\"");
+  if (validator != "none") headers.emplace_back("Last-Modified", date);
+  const std::size_t total = static_cast<std::size_t>(size);
+  std::size_t from = 0;
+  int status = 200;
+  const std::string range = req.Header("Range");
+  if (range.rfind("bytes=", 0) == 0 && range.back() == '-') {
+    const std::string ifRange = req.Header("If-Range");
+    const bool same =
+        ifRange.empty() || ifRange == "\"" + tag + "\"" || (ifRange == date && validator != "none");
+    long first = -1;
+    const std::string_view digits = std::string_view(range).substr(6, range.size() - 7);
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), first);
+    if (ec != std::errc() || end != digits.data() + digits.size()) first = -1;
+    if (same && first >= 0) {
+      if (static_cast<std::size_t>(first) >= total) {
+        headers.emplace_back("Content-Range", "bytes */" + std::to_string(total));
+        conn.Write(RawResponse(416, headers, ""));
+        return;
+      }
+      from = static_cast<std::size_t>(first);
+      status = 206;
+      headers.emplace_back("Content-Range", "bytes " + std::to_string(from) + "-" +
+                                                std::to_string(total - 1) + "/" +
+                                                std::to_string(total));
+    }
+  }
+  headers.emplace_back("Content-Length", std::to_string(total - from));
+  if (!conn.Write(RawResponse(status, headers))) return;
+  const std::size_t end = cut >= 0 ? std::clamp(static_cast<std::size_t>(cut), from, total) : total;
+  // The bytes repeat every 251, so any stretch of them is a piece of the /big MiB.
+  const std::string_view block = OneMiB();
+  for (std::size_t at = from; at < end;) {
+    const std::size_t count = std::min<std::size_t>(end - at, 64 * 1024);
+    const std::size_t offset = (at + static_cast<std::size_t>(version) * 7) % 251;
+    if (!conn.Write(block.substr(offset, count))) return conn.Reset();
+    at += count;
+  }
+  if (end == total) return;
+  if (hold > 0) conn.Sleep(std::chrono::milliseconds(hold));
+  conn.Close();
+}
+
 }  // namespace
 
 void AddStandardRoutes(LoopbackServer& server) {
@@ -316,6 +377,15 @@ void AddStandardRoutes(LoopbackServer& server) {
     }
   });
   server.Route("/paced/", ServePaced);
+  server.Route("/ranged/",
+               [versions = std::make_shared<Tries>()](Connection& conn, const Request& req) {
+                 long version = 1;
+                 if (const auto key = req.QueryParam("changing")) {
+                   std::lock_guard lock(versions->mutex);
+                   version = ++versions->byKey[*key];
+                 }
+                 ServeRanged(conn, req, version);
+               });
   server.Route("/pacedshare", [origin](Connection& conn, const Request& req) {
     const long kib = NumberParam(req, "kib", 1024, 1L << 30);
     const long rate = NumberParam(req, "rate", 1024, 1L << 30);

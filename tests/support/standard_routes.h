@@ -46,6 +46,15 @@
 //   /cdn/clip.mp4, /cdn/expired.mp4  302 to ORIGIN/v/clip.mp4 and ORIGIN/v/expired.mp4; /cdnshare
 //   has
 //                     the preview ORIGIN/cdn/clip.jpg.
+//   /ranged/NAME?bytes=N&etag=T&validator=V&cut=C&hold=MS&changing=KEY  a video of N bytes
+//                     (default 1000; byte i is RangedBodyByte(i, version)) that honours
+//                     "Range: bytes=S-": 206 with Content-Range from S, 416 with "bytes */N"
+//                     past the end, and the whole body (200) when If-Range names another
+//                     version. V is strong (ETag "T-VERSION", the default), weak (W/ ETag), date
+//                     (Last-Modified only) or none; each sends Last-Modified too, but none. The
+//                     body stops at byte C (after a pause of MS ms when given) and the connection
+//                     closes. With changing=KEY each request with that key gets the next
+//                     version (from 1), another file; without, the version is 1.
 //   anything else     404 with a short body.
 #pragma once
 
@@ -59,5 +68,9 @@ void AddStandardRoutes(LoopbackServer& server);
 
 // Byte i of the /big body.
 inline char BigBodyByte(std::size_t i) { return static_cast<char>(i % 251); }
+// Byte i of version v of a /ranged body.
+inline char RangedBodyByte(std::size_t i, long version) {
+  return BigBodyByte(i + static_cast<std::size_t>(version) * 7);
+}
 
 }  // namespace vq::test

@@ -128,18 +128,37 @@ TEST_F(CliGetTest, AFileMadeWhileTheVideoArrivesIsKept) {
   });
   const ProgramResult kept = Get({server_.Url("/s/racy")});
   EXPECT_EQ(kept.exitCode, 112);
-  EXPECT_NE(kept.err.find("racy.mp4 exists"), std::string::npos) << kept.err;
+  // The body that arrived stays too, under the name the line gives.
+  EXPECT_EQ(kept.err,
+            "vidquill-cli get: racy.mp4 exists; not overwritten (--force replaces it); the whole "
+            "body (12 bytes) is kept in racy.mp4.part\n");
   EXPECT_EQ(ReadWholeFile(made), "mine");
-  EXPECT_EQ(Files(), std::vector<std::string>{"racy.mp4"});
+  EXPECT_EQ(ReadWholeFile(InFolder("racy.mp4.part")), kMovie);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"racy.mp4", "racy.mp4.part"}));
 }
 
-// Something that is not a plain file holds the name too; a named pipe must not be opened to
-// find out, as that would wait for a writer.
-TEST_F(CliGetTest, ANamedPipeOfThatNameIsKeptWithoutWaitingOnIt) {
+// Something that is not a plain file under the name is refused, --force or not, and never
+// opened: a named pipe would wait for a writer, a device would take the video.
+TEST_F(CliGetTest, APipeFolderOrDeviceOfThatNameIsRefusedWithoutOpeningIt) {
   ASSERT_EQ(mkfifo(InFolder("movie.mp4").c_str(), 0600), 0);
-  const ProgramResult kept = Get({movieShare_});
-  EXPECT_EQ(kept.exitCode, 112);
-  EXPECT_NE(kept.err.find("movie.mp4 exists"), std::string::npos) << kept.err;
+  for (const char* force : {"", "--force"}) {
+    SCOPED_TRACE(force);
+    std::vector<std::string> args{movieShare_};
+    if (*force != '\0') args.insert(args.begin(), force);
+    const ProgramResult kept = Get(args);
+    EXPECT_EQ(kept.exitCode, 112);
+    EXPECT_EQ(kept.err,
+              "vidquill-cli get: movie.mp4 is not a plain file; not written (give -o FILE)\n");
+    EXPECT_EQ(Files(), std::vector<std::string>{"movie.mp4"});
+  }
+  fs::remove(InFolder("movie.mp4"));
+  fs::create_directory(InFolder("movie.mp4"));
+  EXPECT_EQ(Get({"--force", movieShare_}).exitCode, 112);
+  EXPECT_TRUE(fs::is_directory(InFolder("movie.mp4")));
+  fs::remove(InFolder("movie.mp4"));
+  // A link to a device is what it leads to.
+  fs::create_symlink("/dev/null", InFolder("movie.mp4"));
+  EXPECT_EQ(Get({"--force", movieShare_}).exitCode, 112);
   EXPECT_EQ(Files(), std::vector<std::string>{"movie.mp4"});
 }
 

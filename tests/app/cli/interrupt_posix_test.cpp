@@ -1,0 +1,175 @@
+// Signals sent to a real vidquill-cli while a body is held up mid-way by the server: what the
+// program says, how it ends, and what is on disk afterwards, byte for byte.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/app/cli/child_process_posix.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/standard_routes.h"
+
+namespace vq::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kTotal = 1000000;
+constexpr std::size_t kHeldAt = 300000;
+
+std::string Expected(std::size_t from, std::size_t to, long version = 1) {
+  std::string bytes;
+  for (std::size_t i = from; i < to; ++i) bytes += RangedBodyByte(i, version);
+  return bytes;
+}
+
+class InterruptTest : public testing::Test {
+ protected:
+  InterruptTest() {
+    AddStandardRoutes(server_);
+    char folderTemplate[] = "/tmp/vq-interrupt-XXXXXX";
+    folder_ = mkdtemp(folderTemplate);
+    // Held for longer than any test runs: only the signal ends the download.
+    held_ = server_.Url("/ranged/clip.mp4?bytes=" + std::to_string(kTotal) +
+                        "&cut=" + std::to_string(kHeldAt) + "&hold=60000");
+  }
+  ~InterruptTest() override { fs::remove_all(folder_); }
+
+  std::string InFolder(const std::string& name) const { return folder_ + "/" + name; }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  LoopbackServer server_;
+  std::string folder_;
+  std::string held_;
+};
+
+// Each signal ends the program as it would by default (the shell's 130, 143, 129) once what
+// arrived is kept, while the read waits on a server that sends nothing more.
+TEST_F(InterruptTest, EachSignalKeepsWhatArrivedAndEndsByThatSignal) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    fs::remove(InFolder("clip.mp4.part"));
+    Child child({"fetch", "-o", "clip.mp4", held_}, folder_);
+    ASSERT_TRUE(child.Started());
+    ASSERT_TRUE(WaitForFileSize(InFolder("clip.mp4.part"), kHeldAt));
+    child.Signal(signal);
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(child.Err(),
+              "vidquill-cli fetch: interrupted: 300000 of 1000000 bytes kept in clip.mp4.part\n");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"clip.mp4.part", "clip.mp4.part.info"}));
+    EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4.part")) == Expected(0, kHeldAt));
+  }
+  // The kept part goes on from where it stopped.
+  server_.ClearRecording();
+  const std::string whole = server_.Url("/ranged/clip.mp4?bytes=" + std::to_string(kTotal));
+  Child resumed({"fetch", "-c", "-o", "clip.mp4", whole}, folder_);
+  const int status = resumed.Wait();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << resumed.Err();
+  EXPECT_EQ(Files(), std::vector<std::string>{"clip.mp4"});
+  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == Expected(0, kTotal));
+  ASSERT_EQ(server_.Requests().size(), 1u);
+  EXPECT_EQ(server_.Requests()[0].Header("Range"), "bytes=300000-");
+}
+
+TEST_F(InterruptTest, GetKeepsThePartUnderTheVideosName) {
+  server_.Route("/s/held",
+                RawResponse(200, {{"Content-Type", "text/html"}},
+                            "<img class=\"video-preview\" src=\"" + held_ + "&x=.jpg\">"));
+  Child child({"get", server_.Url("/s/held")}, folder_);
+  ASSERT_TRUE(WaitForFileSize(InFolder("clip.mp4.part"), kHeldAt));
+  child.Signal(SIGINT);
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  EXPECT_EQ(child.Err(),
+            "vidquill-cli get: interrupted: 300000 of 1000000 bytes kept in clip.mp4.part\n");
+  EXPECT_EQ(child.Out(), "") << "no saved name";
+  EXPECT_EQ(Files(), (std::vector<std::string>{"clip.mp4.part", "clip.mp4.part.info"}));
+}
+
+// Standard output with -o -: what arrived has gone out, nothing else.
+TEST_F(InterruptTest, StandardOutputGetsWhatArrived) {
+  Child child({"fetch", "-o", "-", held_}, folder_, InFolder("out"));
+  ASSERT_TRUE(WaitForFileSize(InFolder("out"), kHeldAt));
+  child.Signal(SIGTERM);
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(child.Err(),
+            "vidquill-cli fetch: interrupted: 300000 of 1000000 bytes written to standard "
+            "output\n");
+  EXPECT_TRUE(ReadWholeFile(InFolder("out")) == Expected(0, kHeldAt));
+}
+
+// A write that blocks (a pipe nobody reads any more) holds the cleanup up; a second signal
+// still ends the program at once, before the cleanup gives up waiting and says so.
+TEST_F(InterruptTest, ASecondSignalEndsTheProgramDuringTheCleanup) {
+  const std::string fifo = InFolder("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Child child({"fetch", "-o", "pipe", held_}, folder_);
+  const int reader = open(fifo.c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+  char first[16];
+  ASSERT_EQ(read(reader, first, sizeof first), 16);
+  // The pipe fills up; the program's write then waits with the output's lock held.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  child.Signal(SIGINT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  child.Signal(SIGINT);
+  const int status = child.Wait();
+  close(reader);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGINT);
+  EXPECT_EQ(child.Err(), "");
+}
+
+// SIGKILL cannot be caught: the part and its note stay under the target's name, and the next
+// run takes them over, continuing them with -c.
+TEST_F(InterruptTest, APartLeftByAKilledRunIsTakenOverByTheNext) {
+  Child killed({"fetch", "-o", "clip.mp4", held_}, folder_);
+  ASSERT_TRUE(WaitForFileSize(InFolder("clip.mp4.part"), kHeldAt));
+  killed.Signal(SIGKILL);
+  killed.Wait();
+  EXPECT_EQ(Files(), (std::vector<std::string>{"clip.mp4.part", "clip.mp4.part.info"}));
+
+  server_.ClearRecording();
+  const std::string whole = server_.Url("/ranged/clip.mp4?bytes=" + std::to_string(kTotal));
+  Child next({"fetch", "-c", "-o", "clip.mp4", whole}, folder_);
+  ASSERT_EQ(next.Wait(), 0) << next.Err();
+  EXPECT_EQ(server_.Requests()[0].Header("Range"), "bytes=300000-");
+  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == Expected(0, kTotal));
+  EXPECT_EQ(Files(), std::vector<std::string>{"clip.mp4"});
+}
+
+// A part that a running program still writes is never taken over.
+TEST_F(InterruptTest, APartAnotherRunWritesIsLeftToIt) {
+  Child first({"fetch", "-o", "clip.mp4", held_}, folder_);
+  ASSERT_TRUE(WaitForFileSize(InFolder("clip.mp4.part"), kHeldAt));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"fetch", "-o", "clip.mp4", held_},
+        std::vector<std::string>{"fetch", "-c", "-o", "clip.mp4", held_}}) {
+    const ProgramResult second = RunProgram(VQ_CLI_PATH, args, {}, folder_);
+    EXPECT_EQ(second.exitCode, 112) << second.err;
+    EXPECT_EQ(second.err,
+              "vidquill-cli fetch: clip.mp4.part is being written by another running download\n");
+  }
+  first.Signal(SIGTERM);
+  first.Wait();
+  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4.part")) == Expected(0, kHeldAt));
+}
+
+}  // namespace
+}  // namespace vq::test
