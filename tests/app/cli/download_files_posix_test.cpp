@@ -104,6 +104,27 @@ TEST_F(DownloadFilesTest, ContinuingAChangedFileStartsOver) {
   EXPECT_EQ(server_.Requests().back().Header("If-Range"), "\"v1-1\"");
 }
 
+// A retry of a cut body continues it, through the same step as -c.
+TEST_F(DownloadFilesTest, ARetryOfACutBodyContinuesIt) {
+  server_.Route("/v/once", [](Connection& conn, const Request& req) {
+    const std::string body = Ranged(0, 1000);
+    if (req.Header("Range") != "bytes=400-") {
+      conn.Write(RawResponse(200, {{"ETag", "\"x\""}, {"Content-Length", "1000"}}) +
+                 body.substr(0, 400));
+      return conn.Close();
+    }
+    conn.Write(RawResponse(206, {{"ETag", "\"x\""}, {"Content-Range", "bytes 400-999/1000"}},
+                           body.substr(400)));
+  });
+  const ProgramResult run = Run(
+      {"fetch", "--retry", "1", "--retry-delay", "0", "-o", "clip.mp4", server_.Url("/v/once")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == Ranged(0, 1000));
+  ASSERT_EQ(server_.Requests().size(), 2u);
+  EXPECT_EQ(server_.Requests()[1].Header("If-Range"), "\"x\"");
+  EXPECT_EQ(Files(), std::vector<std::string>{"clip.mp4"});
+}
+
 // A part from before notes were kept (or whose note was lost) is never continued.
 TEST_F(DownloadFilesTest, APartWithoutItsNoteStartsOver) {
   std::ofstream(InFolder("clip.mp4.part")) << "not the start of this video";
