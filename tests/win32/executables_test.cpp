@@ -282,137 +282,138 @@ TEST(ExecutablesTest, CommandLineToolSpeaksChineseAndEnglish) {
   EXPECT_EQ(firstLine(fromUi.out),
             simplified ? "vidquill-cli fetch: 没有指定网址" : "vidquill-cli fetch: no URL given")
       << "display language " << ui;
-  // A folder of its own under the user's temporary folder, removed with everything in it.
-  class ScratchFolder {
-   public:
-    ScratchFolder() {
-      wchar_t base[MAX_PATH] = {};
-      GetTempPathW(MAX_PATH, base);
-      path_ = std::wstring(base) + L"vq-win-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-              std::to_wstring(GetTickCount64());
-      CreateDirectoryW(path_.c_str(), nullptr);
+}
+
+// A folder of its own under the user's temporary folder, removed with everything in it.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    wchar_t base[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, base);
+    path_ = std::wstring(base) + L"vq-win-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(GetTickCount64());
+    CreateDirectoryW(path_.c_str(), nullptr);
+  }
+  ~ScratchFolder() {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((path_ + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        DeleteFileW((path_ + L"\\" + found.cFileName).c_str());
+      } while (FindNextFileW(search, &found));
+      FindClose(search);
     }
-    ~ScratchFolder() {
-      WIN32_FIND_DATAW found{};
-      HANDLE search = FindFirstFileW((path_ + L"\\*").c_str(), &found);
-      if (search != INVALID_HANDLE_VALUE) {
-        do {
-          DeleteFileW((path_ + L"\\" + found.cFileName).c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-      }
-      RemoveDirectoryW(path_.c_str());
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    std::wstring Path(const wchar_t* name) const { return path_ + L"\\" + name; }
-
-   private:
-    std::wstring path_;
-  };
-
-  std::string FileBytes(const std::wstring& path) {
-    std::string bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char buffer[65536];
-    DWORD count = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &count, nullptr) && count > 0) {
-      bytes.append(buffer, count);
-    }
-    CloseHandle(file);
-    return bytes;
+    RemoveDirectoryW(path_.c_str());
   }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  std::wstring Path(const wchar_t* name) const { return path_ + L"\\" + name; }
 
-  // Byte i of the test server's /ranged body (tests/support/standard_routes.h), version 1.
-  std::string RangedBytes(std::size_t count) {
-    std::string bytes;
-    for (std::size_t i = 0; i < count; ++i) bytes += static_cast<char>((i + 7) % 251);
-    return bytes;
-  }
+ private:
+  std::wstring path_;
+};
 
-  // A cut body continued through Wine's WinINet: the Range and If-Range lines go out as extra
-  // header lines, and the server's 206 is appended.
-  TEST(ExecutablesTest, CommandLineToolContinuesACutBody) {
-    const std::wstring cli = ProgramPath(L"vidquill-cli.exe");
-    const std::string url = test::ServerUrl("/ranged/w.mp4?bytes=100000");
-    ASSERT_FALSE(url.empty());
-    const ScratchFolder folder;
-    const std::wstring file = folder.Path(L"w.mp4");
-    const Output cut =
-        RunCapturing(cli, L"fetch -o \"" + file + L"\" " + Utf8ToWide(url) + L"&cut=40000");
-    EXPECT_EQ(cut.code, 18u) << cut.out;
-    EXPECT_EQ(FileBytes(file + L".part").size(), 40000u);
-    const Output resumed =
-        RunCapturing(cli, L"fetch -v -c -o \"" + file + L"\" " + Utf8ToWide(url));
-    EXPECT_EQ(resumed.code, 0u) << resumed.out;
-    EXPECT_NE(resumed.out.find("> Range: bytes=40000-\r\n> If-Range: \"v1-1\""), std::string::npos)
-        << resumed.out;
-    EXPECT_NE(resumed.out.find("< HTTP/1.1 206"), std::string::npos) << resumed.out;
-    EXPECT_TRUE(FileBytes(file) == RangedBytes(100000));
-    EXPECT_EQ(GetFileAttributesW((file + L".part").c_str()), INVALID_FILE_ATTRIBUTES);
+std::string FileBytes(const std::wstring& path) {
+  std::string bytes;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  char buffer[65536];
+  DWORD count = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &count, nullptr) && count > 0) {
+    bytes.append(buffer, count);
   }
+  CloseHandle(file);
+  return bytes;
+}
 
-  // A device name from the server is refused before the video is asked for.
-  TEST(ExecutablesTest, CommandLineToolRefusesADeviceNameFromTheServer) {
-    const std::wstring cli = ProgramPath(L"vidquill-cli.exe");
-    const std::string share = test::ServerUrl("/pacedshare?kib=1&rate=64&name=con");
-    ASSERT_FALSE(share.empty());
-    const Output refused = RunCapturing(cli, L"get " + Utf8ToWide(share));
-    EXPECT_EQ(refused.code, 112u) << refused.out;
-    EXPECT_NE(refused.out.find("'con.mp4' is a device name on Windows); give -o FILE"),
-              std::string::npos)
-        << refused.out;
-  }
+// Byte i of the test server's /ranged body (tests/support/standard_routes.h), version 1.
+std::string RangedBytes(std::size_t count) {
+  std::string bytes;
+  for (std::size_t i = 0; i < count; ++i) bytes += static_cast<char>((i + 7) % 251);
+  return bytes;
+}
 
-  // Ctrl-Break sent to the program's console process group while a body is held up: the console
-  // handler keeps what arrived and the process ends with STATUS_CONTROL_C_EXIT. Skipped where the
-  // test has no console to send it through (scripts/test-windows also sends SIGINT to Wine,
-  // which Wine hands on as a Ctrl-C event).
-  TEST(ExecutablesTest, CommandLineToolKeepsWhatArrivedOnAConsoleEvent) {
-    const std::wstring cli = ProgramPath(L"vidquill-cli.exe");
-    const std::string url = test::ServerUrl("/ranged/w.mp4?bytes=1000000&cut=300000&hold=60000");
-    ASSERT_FALSE(url.empty());
-    AllocConsole();
-    const ScratchFolder folder;
-    const std::wstring file = folder.Path(L"w.mp4");
-    const std::wstring errors = folder.Path(L"err.txt");
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE err = CreateFileW(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                             CREATE_ALWAYS, 0, nullptr);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdError = err;
-    startup.hStdOutput = err;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION info{};
-    std::wstring commandLine =
-        L"\"" + cli + L"\" fetch -o \"" + file + L"\" \"" + Utf8ToWide(url) + L"\"";
-    ASSERT_TRUE(CreateProcessW(cli.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                               CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &info));
-    CloseHandle(err);
-    // Wine's reads fill their 64 KiB before they return, so not all 300000 bytes need be there.
-    for (int wait = 0; wait < 1000 && FileBytes(file + L".part").size() < 196608; ++wait) Sleep(10);
-    ASSERT_GE(FileBytes(file + L".part").size(), 196608u);
-    // Under Wine the call fails here: a test run has no console for the group to share.
-    const bool sent = GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, info.dwProcessId) != 0;
-    const bool ended = sent && WaitForSingleObject(info.hProcess, 10000) == WAIT_OBJECT_0;
-    DWORD code = 0;
-    GetExitCodeProcess(info.hProcess, &code);
-    if (!ended) TerminateProcess(info.hProcess, 99);
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    if (!sent || !ended) {
-      GTEST_SKIP() << "the console event did not reach the program here (sent: " << sent << ")";
-    }
-    EXPECT_EQ(code, static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
-    const std::string kept = FileBytes(file + L".part");
-    EXPECT_EQ(FileBytes(errors), "vidquill-cli fetch: interrupted: " + std::to_string(kept.size()) +
-                                     " of 1000000 bytes kept in " + WideToUtf8(file) + ".part\r\n");
-    EXPECT_TRUE(kept == RangedBytes(kept.size()));
+// A cut body continued through Wine's WinINet: the Range and If-Range lines go out as extra
+// header lines, and the server's 206 is appended.
+TEST(ExecutablesTest, CommandLineToolContinuesACutBody) {
+  const std::wstring cli = ProgramPath(L"vidquill-cli.exe");
+  const std::string url = test::ServerUrl("/ranged/w.mp4?bytes=100000");
+  ASSERT_FALSE(url.empty());
+  const ScratchFolder folder;
+  const std::wstring file = folder.Path(L"w.mp4");
+  const Output cut =
+      RunCapturing(cli, L"fetch -o \"" + file + L"\" " + Utf8ToWide(url) + L"&cut=40000");
+  EXPECT_EQ(cut.code, 18u) << cut.out;
+  EXPECT_EQ(FileBytes(file + L".part").size(), 40000u);
+  const Output resumed = RunCapturing(cli, L"fetch -v -c -o \"" + file + L"\" " + Utf8ToWide(url));
+  EXPECT_EQ(resumed.code, 0u) << resumed.out;
+  EXPECT_NE(resumed.out.find("> Range: bytes=40000-\r\n> If-Range: \"v1-1\""), std::string::npos)
+      << resumed.out;
+  EXPECT_NE(resumed.out.find("< HTTP/1.1 206"), std::string::npos) << resumed.out;
+  EXPECT_TRUE(FileBytes(file) == RangedBytes(100000));
+  EXPECT_EQ(GetFileAttributesW((file + L".part").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A device name from the server is refused before the video is asked for.
+TEST(ExecutablesTest, CommandLineToolRefusesADeviceNameFromTheServer) {
+  const std::wstring cli = ProgramPath(L"vidquill-cli.exe");
+  const std::string share = test::ServerUrl("/pacedshare?kib=1&rate=64&name=con");
+  ASSERT_FALSE(share.empty());
+  const Output refused = RunCapturing(cli, L"get " + Utf8ToWide(share));
+  EXPECT_EQ(refused.code, 112u) << refused.out;
+  EXPECT_NE(refused.out.find("'con.mp4' is a device name on Windows); give -o FILE"),
+            std::string::npos)
+      << refused.out;
+}
+
+// Ctrl-Break sent to the program's console process group while a body is held up: the console
+// handler keeps what arrived and the process ends with STATUS_CONTROL_C_EXIT. Skipped where the
+// test has no console to send it through (scripts/test-windows also sends SIGINT to Wine,
+// which Wine hands on as a Ctrl-C event).
+TEST(ExecutablesTest, CommandLineToolKeepsWhatArrivedOnAConsoleEvent) {
+  const std::wstring cli = ProgramPath(L"vidquill-cli.exe");
+  const std::string url = test::ServerUrl("/ranged/w.mp4?bytes=1000000&cut=300000&hold=60000");
+  ASSERT_FALSE(url.empty());
+  AllocConsole();
+  const ScratchFolder folder;
+  const std::wstring file = folder.Path(L"w.mp4");
+  const std::wstring errors = folder.Path(L"err.txt");
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE err = CreateFileW(errors.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                           0, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdError = err;
+  startup.hStdOutput = err;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  PROCESS_INFORMATION info{};
+  std::wstring commandLine =
+      L"\"" + cli + L"\" fetch -o \"" + file + L"\" \"" + Utf8ToWide(url) + L"\"";
+  ASSERT_TRUE(CreateProcessW(cli.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                             CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &info));
+  CloseHandle(err);
+  // Wine's reads fill their 64 KiB before they return, so not all 300000 bytes need be there.
+  for (int wait = 0; wait < 1000 && FileBytes(file + L".part").size() < 196608; ++wait) Sleep(10);
+  ASSERT_GE(FileBytes(file + L".part").size(), 196608u);
+  // Under Wine the call fails here: a test run has no console for the group to share.
+  const bool sent = GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, info.dwProcessId) != 0;
+  const bool ended = sent && WaitForSingleObject(info.hProcess, 10000) == WAIT_OBJECT_0;
+  DWORD code = 0;
+  GetExitCodeProcess(info.hProcess, &code);
+  if (!ended) TerminateProcess(info.hProcess, 99);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  if (!sent || !ended) {
+    GTEST_SKIP() << "the console event did not reach the program here (sent: " << sent << ")";
   }
+  EXPECT_EQ(code, static_cast<DWORD>(STATUS_CONTROL_C_EXIT));
+  const std::string kept = FileBytes(file + L".part");
+  EXPECT_EQ(FileBytes(errors), "vidquill-cli fetch: interrupted: " + std::to_string(kept.size()) +
+                                   " of 1000000 bytes kept in " + WideToUtf8(file) + ".part\r\n");
+  EXPECT_TRUE(kept == RangedBytes(kept.size()));
+}
 
 }  // namespace
 }  // namespace vq::win32
