@@ -8,18 +8,13 @@
 #include "app/page_text.h"
 #include "app/reference_resolution.h"
 #include "text/ascii_case.h"
+#include "web/response_header_scan.h"
 
 namespace vq {
 namespace {
 
 constexpr int kMaxRedirects = 10;
 constexpr std::string_view kFullWidthBlank = "\xA1\xA1";
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 bool IsHttps(std::string_view address) {
   return EqualsIgnoringAsciiCase(address.substr(0, 6), "https:");
@@ -64,21 +59,7 @@ WireAddress TypedWireAddress(const TextValue& typed) {
 }
 
 TextValue LocationOf(std::string_view block) {
-  // The first line is the status line.
-  std::size_t start = block.find("\r\n");
-  while (start != std::string_view::npos) {
-    start += 2;
-    const std::size_t end = block.find("\r\n", start);
-    const std::string_view line =
-        block.substr(start, end == std::string_view::npos ? block.npos : end - start);
-    const std::size_t colon = line.find(':');
-    if (colon != std::string_view::npos &&
-        EqualsIgnoringAsciiCase(Trimmed(line.substr(0, colon)), "location")) {
-      return TextValue(Trimmed(line.substr(colon + 1)));
-    }
-    start = end;
-  }
-  return {};
+  return TextValue(FirstHeaderValue(block, "Location").value_or(std::string_view()));
 }
 
 JoinedReference JoinReference(const Hop& base, std::string_view reference, Charset charset) {

@@ -1,11 +1,18 @@
 #include "web/response_header_scan.h"
 
+#include "text/ascii_case.h"
 #include "text/text_between.h"
 #include "text/text_ops.h"
 #include "web/url.h"
 
 namespace vq {
 namespace {
+
+std::string_view WithoutBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
 
 // A cookie set without attributes has no ";" behind it and is still a cookie.
 TextValue SetCookieItem(const TextValue& line) {
@@ -37,6 +44,22 @@ void ScanResponseHeaders(std::string_view block, TextValue& responseCookies,
     }
   }
   responseCookies = TextLeft(responseCookies, TextLength(responseCookies) - 2);
+}
+
+std::optional<std::string_view> FirstHeaderValue(std::string_view block, std::string_view name) {
+  std::size_t start = block.find("\r\n");
+  while (start != std::string_view::npos && start + 2 < block.size()) {
+    start += 2;
+    const std::size_t end = std::min(block.find("\r\n", start), block.size());
+    const std::string_view line = block.substr(start, end - start);
+    start = end;
+    const std::size_t colon = line.find(':');
+    if (colon != std::string_view::npos &&
+        EqualsIgnoringAsciiCase(WithoutBlanks(line.substr(0, colon)), name)) {
+      return WithoutBlanks(line.substr(colon + 1));
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace vq

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string_view>
 
 #include "text/text_value.h"
@@ -12,5 +13,10 @@ namespace vq {
 // of the line when no ";" follows), items joined by "; ".
 void ScanResponseHeaders(std::string_view block, TextValue& responseCookies,
                          TextValue& redirectTarget);
+
+// The value of the block's first header line of that name (ASCII case ignored; blanks and tabs
+// around the name and the value dropped), the status line not being one; nullopt when there is
+// none.
+std::optional<std::string_view> FirstHeaderValue(std::string_view block, std::string_view name);
 
 }  // namespace vq

@@ -6,6 +6,7 @@
 
 #include "app/cli/output_file.h"
 #include "text/ascii_case.h"
+#include "web/response_header_scan.h"
 
 namespace vq::cli {
 namespace {
@@ -16,23 +17,6 @@ std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
-}
-
-// The value of the first header line of that name (ASCII case ignored).
-std::optional<std::string_view> HeaderValue(std::string_view block, std::string_view name) {
-  std::size_t start = block.find("\r\n");
-  while (start != std::string_view::npos && start + 2 < block.size()) {
-    start += 2;
-    const std::size_t end = std::min(block.find("\r\n", start), block.size());
-    const std::string_view line = block.substr(start, end - start);
-    start = end;
-    const std::size_t colon = line.find(':');
-    if (colon != std::string_view::npos &&
-        EqualsIgnoringAsciiCase(Trimmed(line.substr(0, colon)), name)) {
-      return Trimmed(line.substr(colon + 1));
-    }
-  }
-  return std::nullopt;
 }
 
 std::optional<std::uint64_t> Number(std::string_view text) {
@@ -90,7 +74,7 @@ bool ParseContentRange(std::string_view value, ContentRange& range) {
 
 // The Content-Range of the header block; false when there is none that reads.
 bool ContentRangeOf(std::string_view block, ContentRange& range) {
-  const std::optional<std::string_view> value = HeaderValue(block, "Content-Range");
+  const std::optional<std::string_view> value = FirstHeaderValue(block, "Content-Range");
   return value && ParseContentRange(*value, range);
 }
 
@@ -100,8 +84,8 @@ std::string ResumeNoteName(const std::string& target) { return PartName(target) 
 
 BodyIdentity IdentityOf(std::string_view headerBlock, std::uint32_t status) {
   BodyIdentity identity;
-  const std::optional<std::string_view> etag = HeaderValue(headerBlock, "ETag");
-  const std::optional<std::string_view> modified = HeaderValue(headerBlock, "Last-Modified");
+  const std::optional<std::string_view> etag = FirstHeaderValue(headerBlock, "ETag");
+  const std::optional<std::string_view> modified = FirstHeaderValue(headerBlock, "Last-Modified");
   // A date stands in only where there is no tag at all: where the tag is weak, the date is no
   // more than that either.
   if (etag && !etag->starts_with("W/") && Sendable(*etag)) {
@@ -112,8 +96,8 @@ BodyIdentity IdentityOf(std::string_view headerBlock, std::uint32_t status) {
   if (status == 206) {
     ContentRange range;
     if (ContentRangeOf(headerBlock, range) && range.totalKnown) identity.total = range.total;
-  } else if (const auto length = HeaderValue(headerBlock, "Content-Length");
-             length && !HeaderValue(headerBlock, "Transfer-Encoding")) {
+  } else if (const auto length = FirstHeaderValue(headerBlock, "Content-Length");
+             length && !FirstHeaderValue(headerBlock, "Transfer-Encoding")) {
     identity.total = Number(*length);
   }
   return identity;
@@ -202,7 +186,7 @@ RangeAnswer JudgeRangeAnswer(const ResumePoint& point, const ExchangeOutcome& so
     return RangeAnswer::kRestart;
   }
   // A server that ignores If-Range gives itself away by naming another tag.
-  const std::optional<std::string_view> etag = HeaderValue(block, "ETag");
+  const std::optional<std::string_view> etag = FirstHeaderValue(block, "ETag");
   if (point.identity.validator.starts_with('"') && etag && !etag->starts_with("W/") &&
       *etag != point.identity.validator) {
     return RangeAnswer::kRestart;

@@ -9,6 +9,7 @@
 #include "app/cli/platform_errors.h"
 #include "app/cli/report.h"
 #include "text/ascii_case.h"
+#include "web/response_header_scan.h"
 #include "web/wininet.h"
 
 namespace vq::cli {
@@ -25,12 +26,6 @@ bool TransientError(std::uint32_t error) {
   return error == ERROR_INTERNET_CANNOT_CONNECT || error == ERROR_INTERNET_TIMEOUT ||
          error == ERROR_INTERNET_OPERATION_CANCELLED ||
          error == ERROR_INTERNET_CONNECTION_ABORTED || error == ERROR_INTERNET_CONNECTION_RESET;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
 }
 
 std::optional<int> Number(std::string_view text) {
@@ -86,29 +81,18 @@ std::optional<Message> TransientReason(const ExchangeOutcome& outcome) {
 
 std::optional<milliseconds> RetryAfter(std::string_view block,
                                        std::chrono::system_clock::time_point now) {
-  std::size_t start = block.find("\r\n");
-  while (start != std::string_view::npos) {
-    start += 2;
-    const std::size_t end = std::min(block.find("\r\n", start), block.size());
-    const std::string_view line = block.substr(start, end - start);
-    start = end < block.size() ? end : std::string_view::npos;
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos ||
-        !EqualsIgnoringAsciiCase(Trim(line.substr(0, colon)), "Retry-After")) {
-      continue;
-    }
-    const std::string_view value = Trim(line.substr(colon + 1));
-    if (value.find_first_not_of("0123456789") == std::string_view::npos) {
-      // More digits than a wait could need are just a long wait.
-      if (value.empty()) return std::nullopt;
-      if (value.size() > 9) return milliseconds(seconds(999999999));
-      return milliseconds(seconds(*Number(value)));
-    }
-    const std::optional<std::chrono::system_clock::time_point> date = HttpDate(value);
-    if (!date) return std::nullopt;
-    return std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(*date - now));
+  const std::optional<std::string_view> found = FirstHeaderValue(block, "Retry-After");
+  if (!found) return std::nullopt;
+  const std::string_view value = *found;
+  if (value.find_first_not_of("0123456789") == std::string_view::npos) {
+    // More digits than a wait could need are just a long wait.
+    if (value.empty()) return std::nullopt;
+    if (value.size() > 9) return milliseconds(seconds(999999999));
+    return milliseconds(seconds(*Number(value)));
   }
-  return std::nullopt;
+  const std::optional<std::chrono::system_clock::time_point> date = HttpDate(value);
+  if (!date) return std::nullopt;
+  return std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(*date - now));
 }
 
 Retries::Retries(const NetworkOptions& options, Clock::time_point started)

@@ -3,6 +3,7 @@
 // standard output, standard error and exit status captured. The locale is C.UTF-8 so that
 // conversions and the language do not depend on the caller's settings, unless the locale's
 // variables are given. It runs in the caller's folder unless given another.
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +37,20 @@ inline std::string ReadWholeFile(const std::string& path) {
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> FolderFiles(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* listing = opendir(folder.c_str())) {
+    while (const dirent* entry = readdir(listing)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(listing);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,

@@ -29,8 +29,8 @@
 //                     (default 100).
 //   /endless          a 200 HTML page in 64 KiB chunks that never ends.
 //   /flaky?key=K&fail=N&with=W&retry-after=S  the first N requests (default 1) with that key
-//                     (counted across connections) fail, the later ones get the /share page. W is an
-//                     HTTP status (default 503, with Retry-After: S when given), "reset" (the
+//                     (counted across connections) fail, the later ones get the /share page. W is
+//                     an HTTP status (default 503, with Retry-After: S when given), "reset" (the
 //                     connection reset before any answer) or "cut" (10 bytes stated, 3 sent).
 //   /paced/KIB/RATE/NAME  a body of KIB KiB (the bytes of /big) with Content-Length, sent at
 //                     RATE KiB/s; each connection is paced on its own.
@@ -58,6 +58,7 @@
 //   anything else     404 with a short body.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "tests/support/loopback_server.h"
@@ -68,9 +69,14 @@ void AddStandardRoutes(LoopbackServer& server);
 
 // Byte i of the /big body.
 inline char BigBodyByte(std::size_t i) { return static_cast<char>(i % 251); }
-// Byte i of version v of a /ranged body.
+// Byte i of version v of a /ranged body, and its bytes from from to (not including) to.
 inline char RangedBodyByte(std::size_t i, long version) {
   return BigBodyByte(i + static_cast<std::size_t>(version) * 7);
+}
+inline std::string RangedBody(std::size_t from, std::size_t to, long version = 1) {
+  std::string bytes;
+  for (std::size_t i = from; i < to; ++i) bytes += RangedBodyByte(i, version);
+  return bytes;
 }
 
 }  // namespace vq::test

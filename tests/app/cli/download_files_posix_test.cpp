@@ -20,12 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Ranged(std::size_t from, std::size_t to, long version = 1) {
-  std::string bytes;
-  for (std::size_t i = from; i < to; ++i) bytes += RangedBodyByte(i, version);
-  return bytes;
-}
-
 class DownloadFilesTest : public testing::Test {
  protected:
   DownloadFilesTest() {
@@ -39,14 +33,7 @@ class DownloadFilesTest : public testing::Test {
     return RunProgram(VQ_CLI_PATH, args, {}, folder_);
   }
   std::string InFolder(const std::string& name) const { return folder_ + "/" + name; }
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Files() const { return FolderFiles(folder_); }
   // A share page whose video is the address given.
   std::string ShareOf(const std::string& video) {
     const std::string path = "/s/" + std::to_string(++shares_);
@@ -86,7 +73,7 @@ TEST_F(DownloadFilesTest, ContinueAsksForTheRestOfTheSameVersion) {
     EXPECT_EQ(resumed.exitCode, 0) << resumed.err;
     EXPECT_EQ(resumed.err, "");
     EXPECT_EQ(Files(), std::vector<std::string>{"clip.mp4"});
-    EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == Ranged(0, 1000));
+    EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == RangedBody(0, 1000));
     const Request request = server_.Requests().at(0);
     EXPECT_EQ(request.Header("Range"), c.ifRange.empty() ? "" : "bytes=400-");
     EXPECT_EQ(request.Header("If-Range"), c.ifRange);
@@ -100,14 +87,14 @@ TEST_F(DownloadFilesTest, ContinuingAChangedFileStartsOver) {
   const ProgramResult resumed = Run({"fetch", "-c", "-o", "clip.mp4", url});
   EXPECT_EQ(resumed.exitCode, 0) << resumed.err;
   // Version 2 whole, never 400 bytes of version 1 and the rest of version 2.
-  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == Ranged(0, 1000, 2));
+  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == RangedBody(0, 1000, 2));
   EXPECT_EQ(server_.Requests().back().Header("If-Range"), "\"v1-1\"");
 }
 
 // A retry of a cut body continues it, through the same step as -c.
 TEST_F(DownloadFilesTest, ARetryOfACutBodyContinuesIt) {
   server_.Route("/v/once", [](Connection& conn, const Request& req) {
-    const std::string body = Ranged(0, 1000);
+    const std::string body = RangedBody(0, 1000);
     if (req.Header("Range") != "bytes=400-") {
       conn.Write(RawResponse(200, {{"ETag", "\"x\""}, {"Content-Length", "1000"}}) +
                  body.substr(0, 400));
@@ -119,7 +106,7 @@ TEST_F(DownloadFilesTest, ARetryOfACutBodyContinuesIt) {
   const ProgramResult run = Run(
       {"fetch", "--retry", "1", "--retry-delay", "0", "-o", "clip.mp4", server_.Url("/v/once")});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == Ranged(0, 1000));
+  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == RangedBody(0, 1000));
   ASSERT_EQ(server_.Requests().size(), 2u);
   EXPECT_EQ(server_.Requests()[1].Header("If-Range"), "\"x\"");
   EXPECT_EQ(Files(), std::vector<std::string>{"clip.mp4"});
@@ -132,7 +119,7 @@ TEST_F(DownloadFilesTest, APartWithoutItsNoteStartsOver) {
       Run({"fetch", "-c", "-o", "clip.mp4", server_.Url("/ranged/clip.mp4")});
   EXPECT_EQ(resumed.exitCode, 0) << resumed.err;
   EXPECT_FALSE(server_.Requests().at(0).HasHeader("Range"));
-  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == Ranged(0, 1000));
+  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == RangedBody(0, 1000));
   EXPECT_EQ(Files(), std::vector<std::string>{"clip.mp4"});
 }
 
@@ -140,11 +127,12 @@ TEST_F(DownloadFilesTest, APartWithoutItsNoteStartsOver) {
 TEST_F(DownloadFilesTest, ContinuingSomethingWholeDownloadsNothing) {
   const std::string url = server_.Url("/ranged/clip.mp4");
   EXPECT_EQ(Run({"fetch", "-o", "clip.mp4", url + "?cut=400"}).exitCode, 18);
-  std::ofstream(InFolder("clip.mp4.part"), std::ios::app | std::ios::binary) << Ranged(400, 1000);
+  std::ofstream(InFolder("clip.mp4.part"), std::ios::app | std::ios::binary)
+      << RangedBody(400, 1000);
   const ProgramResult fromPart = Run({"fetch", "-c", "-o", "clip.mp4", url});
   EXPECT_EQ(fromPart.exitCode, 0) << fromPart.err;
   EXPECT_EQ(Files(), std::vector<std::string>{"clip.mp4"});
-  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == Ranged(0, 1000));
+  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == RangedBody(0, 1000));
 
   server_.ClearRecording();
   const ProgramResult whole = Run({"fetch", "-c", "-o", "clip.mp4", url});
@@ -156,7 +144,7 @@ TEST_F(DownloadFilesTest, ContinuingSomethingWholeDownloadsNothing) {
   // The server's file is longer: this one is not it, and is replaced by the whole of it.
   const ProgramResult longer = Run({"fetch", "-c", "-o", "clip.mp4", url + "?bytes=1500"});
   EXPECT_EQ(longer.exitCode, 0) << longer.err;
-  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == Ranged(0, 1500));
+  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == RangedBody(0, 1500));
 }
 
 TEST_F(DownloadFilesTest, GetContinuesByTheVideosName) {
@@ -170,7 +158,7 @@ TEST_F(DownloadFilesTest, GetContinuesByTheVideosName) {
   EXPECT_EQ(resumed.exitCode, 0) << resumed.err;
   EXPECT_EQ(resumed.out, "clip.mp4\n");
   EXPECT_EQ(server_.Requests().at(1).Header("Range"), "bytes=1234-");
-  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == Ranged(0, 5000));
+  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == RangedBody(0, 5000));
   // Already whole: said, and still printed as saved.
   const ProgramResult again = Run({"get", "-c", ShareOf(video)});
   EXPECT_EQ(again.exitCode, 0) << again.err;
@@ -214,7 +202,7 @@ TEST_F(DownloadFilesTest, AFullFileSystemKeepsWhatWasWritten) {
   EXPECT_EQ(run.exitCode, 23);
   const std::string kept = ReadWholeFile(InFolder("copy/clip.mp4.part"));
   ASSERT_GT(kept.size(), 0u);
-  EXPECT_TRUE(kept == Ranged(0, kept.size()));
+  EXPECT_TRUE(kept == RangedBody(0, kept.size()));
   EXPECT_EQ(run.err, "vidquill-cli fetch: writing clip.mp4.part failed: No space left on device; " +
                          std::to_string(kept.size()) + " bytes kept in clip.mp4.part\n");
   EXPECT_TRUE(fs::exists(InFolder("copy/clip.mp4.part.info")));
@@ -280,7 +268,7 @@ TEST_F(DownloadFilesTest, StandardOutputCarriesTheBodyAlone) {
     const ProgramResult run = Run(args);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(run.out == Ranged(0, 3000000));
+    EXPECT_TRUE(run.out == RangedBody(0, 3000000));
   }
   EXPECT_TRUE(Files().empty());
 }

@@ -52,14 +52,7 @@ class CliGetTest : public testing::Test {
   }
   std::string InFolder(const std::string& name) const { return folder_ + "/" + name; }
   // The folder's file names, sorted.
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Files() const { return FolderFiles(folder_); }
   static void Write(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
   }

@@ -22,12 +22,6 @@ namespace fs = std::filesystem;
 constexpr std::size_t kTotal = 1000000;
 constexpr std::size_t kHeldAt = 300000;
 
-std::string Expected(std::size_t from, std::size_t to, long version = 1) {
-  std::string bytes;
-  for (std::size_t i = from; i < to; ++i) bytes += RangedBodyByte(i, version);
-  return bytes;
-}
-
 class InterruptTest : public testing::Test {
  protected:
   InterruptTest() {
@@ -41,14 +35,7 @@ class InterruptTest : public testing::Test {
   ~InterruptTest() override { fs::remove_all(folder_); }
 
   std::string InFolder(const std::string& name) const { return folder_ + "/" + name; }
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Files() const { return FolderFiles(folder_); }
 
   LoopbackServer server_;
   std::string folder_;
@@ -71,7 +58,7 @@ TEST_F(InterruptTest, EachSignalKeepsWhatArrivedAndEndsByThatSignal) {
     EXPECT_EQ(child.Err(),
               "vidquill-cli fetch: interrupted: 300000 of 1000000 bytes kept in clip.mp4.part\n");
     EXPECT_EQ(Files(), (std::vector<std::string>{"clip.mp4.part", "clip.mp4.part.info"}));
-    EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4.part")) == Expected(0, kHeldAt));
+    EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4.part")) == RangedBody(0, kHeldAt));
   }
   // The kept part goes on from where it stopped.
   server_.ClearRecording();
@@ -80,7 +67,7 @@ TEST_F(InterruptTest, EachSignalKeepsWhatArrivedAndEndsByThatSignal) {
   const int status = resumed.Wait();
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << resumed.Err();
   EXPECT_EQ(Files(), std::vector<std::string>{"clip.mp4"});
-  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == Expected(0, kTotal));
+  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == RangedBody(0, kTotal));
   ASSERT_EQ(server_.Requests().size(), 1u);
   EXPECT_EQ(server_.Requests()[0].Header("Range"), "bytes=300000-");
 }
@@ -111,7 +98,7 @@ TEST_F(InterruptTest, StandardOutputGetsWhatArrived) {
   EXPECT_EQ(child.Err(),
             "vidquill-cli fetch: interrupted: 300000 of 1000000 bytes written to standard "
             "output\n");
-  EXPECT_TRUE(ReadWholeFile(InFolder("out")) == Expected(0, kHeldAt));
+  EXPECT_TRUE(ReadWholeFile(InFolder("out")) == RangedBody(0, kHeldAt));
 }
 
 // A write that blocks (a pipe nobody reads any more) holds the cleanup up; a second signal
@@ -150,7 +137,7 @@ TEST_F(InterruptTest, APartLeftByAKilledRunIsTakenOverByTheNext) {
   Child next({"fetch", "-c", "-o", "clip.mp4", whole}, folder_);
   ASSERT_EQ(next.Wait(), 0) << next.Err();
   EXPECT_EQ(server_.Requests()[0].Header("Range"), "bytes=300000-");
-  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == Expected(0, kTotal));
+  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == RangedBody(0, kTotal));
   EXPECT_EQ(Files(), std::vector<std::string>{"clip.mp4"});
 }
 
@@ -168,7 +155,7 @@ TEST_F(InterruptTest, APartAnotherRunWritesIsLeftToIt) {
   }
   first.Signal(SIGTERM);
   first.Wait();
-  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4.part")) == Expected(0, kHeldAt));
+  EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4.part")) == RangedBody(0, kHeldAt));
 }
 
 }  // namespace
