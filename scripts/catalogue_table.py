@@ -4,7 +4,8 @@
     catalogue_table.py IN.mo OUT.cpp ARRAY
 
 The table holds English pattern and translation pairs sorted by the English bytes, the order
-that a lookup with strcmp expects. The catalogue's header entry is left out.
+that a lookup with strcmp expects; a pattern with a context is keyed as gettext keys it,
+"CONTEXT\x04PATTERN". The catalogue's header entry is left out.
 """
 import struct
 import sys
@@ -27,8 +28,9 @@ def read_mo(path):
     pairs = {}
     for i in range(count):
         english = string(originals, i)
-        if not english or b"\x04" in english:
-            continue  # the header; messages with a context are not used
+        if not english:
+            continue  # the header
+        # A message with a context is keyed "CONTEXT\x04MSGID", as in the catalogue.
         # Plural forms: the singular and the first translation (the patterns have none).
         pairs[english.split(b"\0")[0]] = string(translations, i).split(b"\0")[0]
     return pairs

@@ -66,6 +66,12 @@ void UseLanguage(Language language) {
 
 const char* Translated(const char* english) { return Translated(english, LanguageInUse()); }
 
+const char* TranslatedIn(const char* context, const char* english) {
+  const std::string key = std::string(context) + '\4' + english;
+  const char* translated = Translated(key.c_str(), LanguageInUse());
+  return translated == key.c_str() ? english : translated;
+}
+
 const char* Translated(const char* english, Language language) {
   if (language != Language::kSimplifiedChinese || english == nullptr) return english;
   const CatalogueEntry* begin = generated::kSimplifiedChinese;

@@ -32,6 +32,8 @@ void UseLanguage(Language language);
 // itself when there is none.
 const char* Translated(const char* english);
 const char* Translated(const char* english, Language language);
+// The translation of the pattern as it reads in the context named (gettext's msgctxt).
+const char* TranslatedIn(const char* context, const char* english);
 
 struct CatalogueEntry {
   const char* english;
@@ -39,7 +41,8 @@ struct CatalogueEntry {
 };
 
 namespace generated {
-// The generated table, sorted by the English bytes.
+// The generated table, sorted by the English bytes; a pattern with a context is keyed as
+// "CONTEXT\4PATTERN", as gettext keys it.
 extern const CatalogueEntry kSimplifiedChinese[];
 extern const std::size_t kSimplifiedChineseSize;
 }  // namespace generated

@@ -33,7 +33,9 @@ std::string Message::Localized() const { return Render(true); }
 
 std::string Message::Render(bool localized) const {
   if (pattern_ == nullptr) return {};
-  const std::string_view pattern = localized ? Tr(pattern_) : pattern_;
+  const std::string_view pattern = !localized            ? pattern_
+                                   : context_ != nullptr ? TranslatedIn(context_, pattern_)
+                                                         : Tr(pattern_);
   std::string out;
   out.reserve(pattern.size() + 16 * args_.size());
   for (std::size_t i = 0; i < pattern.size(); ++i) {

@@ -51,6 +51,13 @@ class Message {
   template <typename... Args>
   explicit Message(const char* pattern, Args&&... args)
       : pattern_(pattern), args_{Arg(std::forward<Args>(args))...} {}
+  // The same pattern, translated as it reads in the context named.
+  template <typename... Args>
+  static Message InContext(const char* context, const char* pattern, Args&&... args) {
+    Message message(pattern, std::forward<Args>(args)...);
+    message.context_ = context;
+    return message;
+  }
 
   bool empty() const { return pattern_ == nullptr; }
   // UTF-8.
@@ -61,6 +68,7 @@ class Message {
   std::string Render(bool localized) const;
 
   const char* pattern_ = nullptr;
+  const char* context_ = nullptr;
   std::vector<Arg> args_;
 };
 
@@ -68,6 +76,14 @@ class Message {
 template <typename... Args>
 Message Msg(const char* pattern, Args&&... args) {
   return Message(pattern, std::forward<Args>(args)...);
+}
+
+// A pattern whose translation depends on where it stands (gettext's context): the English is
+// the pattern itself, the translation may say more (what to do next, say). xgettext takes the
+// first argument as the context and the second as the message.
+template <typename... Args>
+Message MsgIn(const char* context, const char* pattern, Args&&... args) {
+  return Message::InContext(context, pattern, std::forward<Args>(args)...);
 }
 
 // The control-character rule on its own: bytes below 0x20 and 0x7F as %XX.

@@ -64,6 +64,11 @@ Failure PageExchangeFailure(const std::vector<Hop>& hops, const ExchangeOutcome&
         outcome.cancelled ? PageCancelNote(outcome, options) : ErrorNote(outcome.error);
     return Failure{Msg("cannot download: %1%2", where, note), NoResponseStatus(outcome)};
   }
+  if (outcome.status == 404 || outcome.status == 410) {
+    // A share page that is gone: people are told what to do about it.
+    return Failure{MsgIn("share page gone", "HTTP %1 from %2", outcome.status, where),
+                   ExitStatus::kHttpError};
+  }
   if (outcome.status < 200 || outcome.status >= 300) {
     return Failure{Msg("HTTP %1 from %2", outcome.status, where),
                    outcome.status >= 400 ? ExitStatus::kHttpError : ExitStatus::kOther};

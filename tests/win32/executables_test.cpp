@@ -249,7 +249,7 @@ TEST(ExecutablesTest, CommandLineToolSpeaksChineseAndEnglish) {
   };
   const Case cases[] = {
       {L"resolve " + Utf8ToWide(missing), 22, "vidquill-cli resolve: HTTP 404 from " + missing,
-       "vidquill-cli resolve: " + missing + " 返回 HTTP 404"},
+       "vidquill-cli resolve: " + missing + " 返回 HTTP 404：链接已失效，请重新复制分享链接"},
       {L"fetch", 2, "vidquill-cli fetch: no URL given", "vidquill-cli fetch: 没有指定网址"},
       {L"get --bogus", 2, "vidquill-cli get: unknown option '--bogus'",
        "vidquill-cli get: 未知选项“--bogus”"},

@@ -67,6 +67,14 @@ TEST(CatalogueTest, MessagesComeInTheLanguageInUseAndScriptsGetEnglish) {
   const std::string localized = message.Localized();
   UseLanguage(before);
   EXPECT_EQ(message.English(), "HTTP 404 from http://a/b");
+  // The same pattern in a context of its own: the same English, its own translation.
+  UseLanguage(kZh);
+  const Message gone = MsgIn("share page gone", "HTTP %1 from %2", 404, Utf8("http://a/b"));
+  const std::string goneLocalized = gone.Localized();
+  UseLanguage(before);
+  EXPECT_EQ(gone.English(), message.English());
+  EXPECT_NE(goneLocalized, localized);
+  EXPECT_STREQ(TranslatedIn("no such context", "HTTP %1 from %2"), "HTTP %1 from %2");
   EXPECT_NE(localized, message.English());
   EXPECT_NE(localized.find("404"), std::string::npos);
   EXPECT_NE(localized.find("http://a/b"), std::string::npos);

@@ -56,7 +56,7 @@ TEST_F(CliLanguageTest, FailuresInEachLanguageWithTheSameStatus) {
       {{"resolve", missing},
        22,
        "vidquill-cli resolve: HTTP 404 from " + missing,
-       "vidquill-cli resolve: " + missing + " 返回 HTTP 404"},
+       "vidquill-cli resolve: " + missing + " 返回 HTTP 404：链接已失效，请重新复制分享链接"},
       {{"get", noPreview},
        110,
        "vidquill-cli get: no video preview in: " + noPreview,
