@@ -2,6 +2,10 @@
 
 #include <cinttypes>
 
+#include "app/cli/message.h"
+#include "app/cli/text_columns.h"
+#include "app/gbk_convert.h"
+
 namespace vq::cli {
 namespace {
 
@@ -37,16 +41,17 @@ std::string Duration(double seconds) {
 
 std::string ProgressText(std::uint64_t bytes, std::optional<std::uint64_t> total, double seconds,
                          std::uint64_t start) {
-  std::string text = Size(static_cast<double>(bytes));
-  if (total) text += " of " + Size(static_cast<double>(*total));
+  const Arg size = Arg::Own(Size(static_cast<double>(bytes)));
+  const Message amount = total ? Msg("%1 of %2", size, Arg::Own(Size(static_cast<double>(*total))))
+                               : Message("%1", size);
   const double arrived = bytes > start ? static_cast<double>(bytes - start) : 0;
   const double rate = seconds > 0 ? arrived / seconds : 0;
-  text += "  " + (rate > 0 ? Size(rate) + "/s" : std::string("-- B/s"));
-  if (total && *total >= bytes) {
-    text += rate > 0 ? "  " + Duration(static_cast<double>(*total - bytes) / rate) + " left"
-                     : std::string("  --:-- left");
-  }
-  return text;
+  const Arg speed = Arg::Own(rate > 0 ? Size(rate) + "/s" : std::string("-- B/s"));
+  // Not patterns of the catalogue: the parts side by side.
+  if (!total || *total < bytes) return Message("%1  %2", amount, speed).Localized();
+  const Arg remaining =
+      Arg::Own(rate > 0 ? Duration(static_cast<double>(*total - bytes) / rate) : "--:--");
+  return Message("%1  %2  %3", amount, speed, Msg("%1 left", remaining)).Localized();
 }
 
 ProgressLine::ProgressLine(std::FILE* out, bool enabled, std::optional<std::uint64_t> total,
@@ -91,8 +96,13 @@ void ProgressLine::FinishLocked(std::uint64_t bytes) {
 void ProgressLine::Show(std::uint64_t bytes) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-  // Padded so that a shorter line covers a longer one before it.
-  std::fprintf(out_, "\r%-60s", ProgressText(bytes, total_, seconds, start_).c_str());
+  // Padded so that a shorter line covers a longer one before it; a Chinese character takes two
+  // columns of the 60.
+  const std::string text = ProgressText(bytes, total_, seconds, start_);
+  const std::size_t width = DisplayWidth(text);
+  const std::string line = "\r" + text + std::string(width < 60 ? 60 - width : 0, ' ');
+  const std::string shown = Utf8ToLocale(line);
+  std::fwrite(shown.data(), 1, shown.size(), out_);
   std::fflush(out_);
   anyShown_ = true;
 }

@@ -138,6 +138,18 @@ TEST_F(CliLanguageTest, ScriptsReadEnglishInAnyLanguage) {
   EXPECT_THAT(body.err, HasSubstr("无法连接")) << "people still read their language";
 }
 
+TEST_F(CliLanguageTest, ProgressInTheUsersLanguage) {
+  const std::string big = server_.Url("/big?mib=3");
+  const std::string english =
+      StandardOutputOnATerminal(VQ_CLI_PATH, {"fetch", "-o", "/dev/null", big}, 80, {"LANG=C"});
+  const std::string chinese =
+      StandardOutputOnATerminal(VQ_CLI_PATH, {"fetch", "-o", "/dev/null", big}, 80, Chinese());
+  EXPECT_THAT(english, HasSubstr("3.0 MiB of 3.0 MiB  "));
+  EXPECT_THAT(english, HasSubstr(" left"));
+  EXPECT_THAT(chinese, HasSubstr("3.0 MiB/3.0 MiB  "));
+  EXPECT_THAT(chinese, HasSubstr("  剩余 0:00"));
+}
+
 // The widest line of the text, in terminal columns; lines may end in "\r\n".
 std::size_t Widest(const std::string& text) {
   std::size_t widest = 0;
