@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -12,19 +13,24 @@ namespace vq::detail {
 namespace {
 
 #if defined(__linux__)
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23  // Linux 5.14
+#endif
+
 constexpr std::size_t kMappedFrom = std::size_t{4} << 20;
-// A huge page is taken whole at its first byte, so the one that the body ends in may hold 2 MiB
-// that are never used; huge pages are advised only for blocks that outgrow 64 MiB, where that
-// is at most a thirty-second of the body. Blocks of 4 KiB pages are filled more slowly (one
-// fault per page) but hold no more than they are given.
-constexpr std::size_t kHugeFrom = std::size_t{128} << 20;
+// Pages brought in by one call ahead of the writing: one call instead of 256 page faults, and
+// at most this much held beyond the body.
+constexpr std::size_t kReadyStretch = std::size_t{1} << 20;
+constexpr std::size_t kPage = 4096;
 
 bool IsMapped(std::size_t capacity) { return capacity >= kMappedFrom; }
 
 void AdvisePages(void* block, std::size_t capacity) {
-  // The whole mapping gets the advice, so it stays one mapping that mremap can move. Said either
-  // way, so that a system that gives huge pages unasked does not either.
-  madvise(block, capacity, capacity >= kHugeFrom ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+  // Huge pages fill a large body faster on most runs, but where the kernel must compact memory
+  // to find them a run takes several times as long; 4 KiB pages made ready a stretch at a time
+  // fill at an even pace, and the huge page a body ends in would hold up to 2 MiB unused. Said,
+  // so that a system that gives huge pages unasked does not either.
+  madvise(block, capacity, MADV_NOHUGEPAGE);
 }
 
 char* MapBlock(std::size_t capacity) {
@@ -48,7 +54,6 @@ char* GrowBlock(char* block, std::size_t oldCapacity, std::size_t used, std::siz
     if (IsMapped(oldCapacity)) {
       void* moved = mremap(block, oldCapacity, capacity, MREMAP_MAYMOVE);
       if (moved == MAP_FAILED) throw std::bad_alloc();
-      if (oldCapacity < kHugeFrom) AdvisePages(moved, capacity);
       return static_cast<char*>(moved);
     }
     char* mapped = MapBlock(capacity);
@@ -62,6 +67,24 @@ char* GrowBlock(char* block, std::size_t oldCapacity, std::size_t used, std::siz
   void* grown = std::realloc(block, capacity);
   if (grown == nullptr) throw std::bad_alloc();
   return static_cast<char*>(grown);
+}
+
+std::size_t ReadyBlock(char* block, std::size_t capacity, std::size_t used, std::size_t count,
+                       std::size_t ready) {
+#if defined(__linux__)
+  if (IsMapped(capacity)) {
+    const std::size_t from = std::max(ready, used) / kPage * kPage;
+    const std::size_t to = std::min(capacity, std::max(used + count, from + kReadyStretch));
+    // A kernel without the advice, or short of memory just now, leaves the pages to the faults.
+    madvise(block + from, to - from, MADV_POPULATE_WRITE);
+    return to;
+  }
+#endif
+  (void)block;
+  (void)used;
+  (void)count;
+  (void)ready;
+  return capacity;  // heap blocks fault in as they are written
 }
 
 void FreeBlock(char* block, std::size_t capacity) {

@@ -57,6 +57,10 @@ char* GrowBlock(char* block, std::size_t oldCapacity, std::size_t used, std::siz
   return static_cast<char*>(grown);
 }
 
+std::size_t ReadyBlock(char*, std::size_t capacity, std::size_t, std::size_t, std::size_t) {
+  return capacity;  // committed pages come in as they are written
+}
+
 void FreeBlock(char* block, std::size_t capacity) {
   if (block == nullptr) return;
   if (IsMapped(capacity)) {

@@ -16,7 +16,8 @@ ByteBuffer::ByteBuffer(const ByteBuffer& other) { Append(other.data_, other.size
 ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)) {}
+      capacity_(std::exchange(other.capacity_, 0)),
+      ready_(std::exchange(other.ready_, 0)) {}
 
 ByteBuffer& ByteBuffer::operator=(const ByteBuffer& other) {
   if (this != &other) {
@@ -32,6 +33,7 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     capacity_ = std::exchange(other.capacity_, 0);
+    ready_ = std::exchange(other.ready_, 0);
   }
   return *this;
 }
@@ -57,6 +59,7 @@ void ByteBuffer::Append(const void* bytes, std::size_t count) {
     if (wanted < needed) wanted = needed;
     Reserve(wanted);
   }
+  if (size_ + count > ready_) ready_ = detail::ReadyBlock(data_, capacity_, size_, count, ready_);
   std::memcpy(data_ + size_, bytes, count);
   size_ += count;
 }

@@ -33,6 +33,7 @@ class ByteBuffer {
   char* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
+  std::size_t ready_ = 0;  // bytes of the block known to be in memory
 };
 
 }  // namespace vq

@@ -40,6 +40,29 @@ TEST(ByteBufferGrowth, KeepsEveryByteAcrossLargeGrowthCopiesAndMoves) {
   EXPECT_EQ(moved.view().substr(moved.size() - 4), "tail");
 }
 
+// Pieces larger than the stretch made ready at a time, after a reserve and after a clear, and a
+// reserve that moves a block already written.
+TEST(ByteBufferGrowth, LargePiecesKeepTheirBytes) {
+  const auto piece = [](std::size_t size, char seed) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + i * 7 % 251);
+    return bytes;
+  };
+  const std::string first = piece((std::size_t{5} << 20) + 3, 'a');
+  const std::string second = piece(std::size_t{3} << 20, 'q');
+  ByteBuffer body;
+  body.Reserve(std::size_t{9} << 20);
+  body.Append(first);
+  body.Append(second);
+  EXPECT_TRUE(body.view() == first + second);
+  body.Reserve(std::size_t{40} << 20);
+  body.Append(first);
+  EXPECT_TRUE(body.view() == first + second + first);
+  body.Clear();
+  body.Append(second);
+  EXPECT_TRUE(body.view() == second);
+}
+
 #if defined(_WIN64)
 // A large block is one reservation committed further as it grows: its bytes never move.
 TEST(ByteBufferGrowth, LargeBlocksGrowInPlaceOnWindows) {
