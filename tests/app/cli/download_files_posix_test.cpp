@@ -259,6 +259,33 @@ TEST_F(DownloadFilesTest, NamesFromTheServerThatAreRefused) {
   }
 }
 
+// Control characters from outside (the status line, header values, the address, a file name)
+// reach no line raw: each becomes %XX.
+TEST_F(DownloadFilesTest, OutsideDataReachesNoLineRaw) {
+  server_.Route("/v/odd", [](Connection& conn, const Request&) {
+    conn.Write(
+        "HTTP/1.1 200 O\x1b[2JK\r\nX-Odd: a\x1b]0;b\x07"
+        "c\r\nContent-Length: 10\r\n\r\nabc");
+    conn.Close();
+  });
+  const ProgramResult verbose = Run({"fetch", "-v", "-o", "a\x1b[1mb", server_.Url("/v/odd")});
+  EXPECT_EQ(verbose.exitCode, 18);
+  EXPECT_EQ(verbose.err.find_first_of("\x1b\x07"), std::string::npos) << verbose.err;
+  for (const char* shown :
+       {"< HTTP/1.1 200 O%1B[2JK\n", "< X-Odd: a%1B]0;b%07c\n", "kept in a%1B[1mb.part\n"}) {
+    EXPECT_NE(verbose.err.find(shown), std::string::npos) << shown << "\n" << verbose.err;
+  }
+  // An address the platform will not take is named as given.
+  const std::string odd = server_.Url("/v/odd?\x1b[2J");
+  const ProgramResult refused = Run({"fetch", odd});
+  EXPECT_EQ(refused.err, "vidquill-cli fetch: no response from " + server_.Url("/v/odd?%1B[2J") +
+                             " (address not usable, error 12005)\n");
+  // The saved name on standard output too.
+  const ProgramResult saved = Run({"get", "-o", "c\x1b[1md", server_.Url("/share")});
+  EXPECT_EQ(saved.exitCode, 0) << saved.err;
+  EXPECT_EQ(saved.out, "c%1B[1md\n");
+}
+
 TEST_F(DownloadFilesTest, StandardOutputCarriesTheBodyAlone) {
   const std::string video = server_.Url("/ranged/clip.mp4?bytes=3000000");
   for (const std::vector<std::string>& args :
