@@ -24,10 +24,13 @@ struct ResolveOptions {
 };
 
 struct GetOptions {
+  GetOptions() { page.network.retries = 3; }
   std::optional<std::string> output;
   bool force = false;
   bool silent = false;
   bool resume = false;  // -c
+  unsigned jobs = 1;
+  PageOptions page;  // the page's limits; its network options are the video's too
   std::vector<std::string> inputs;
 };
 

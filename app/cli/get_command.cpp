@@ -2,7 +2,11 @@
 // Referer, into a file.
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,8 +14,11 @@
 #include "app/cli/commands.h"
 #include "app/cli/input_lines.h"
 #include "app/cli/interruption.h"
+#include "app/cli/network_options.h"
+#include "app/cli/ordered_jobs.h"
 #include "app/cli/output_file.h"
 #include "app/cli/page_resolution.h"
+#include "app/cli/progress_board.h"
 #include "app/cli/report.h"
 #include "app/cli/video_download.h"
 #include "app/gbk_convert.h"
@@ -37,35 +44,73 @@ constexpr const char* kFooter = TrMark(
     "Exit status: 0 when every video was saved; otherwise that of the first input that failed; "
     "2 on a usage error.");
 
+constexpr unsigned kMaxJobs = 16;
+
+// The names this run saves under: a second input that derives a name already taken by an
+// earlier one is refused, never written into the first one's file.
+class NameClaims {
+ public:
+  bool Claim(const std::string& name) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return names_.insert(name).second;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::string> names_;
+};
+
+ExitStatus Refuse(const Failure& failure) {
+  Say(failure.message);
+  return failure.status;
+}
+
 // One input from share text to saved file; its exit status.
-ExitStatus Get(const Input& input, const GetOptions& options) {
-  if (input.refusedLine) {
-    const Failure refused = RefusedLineFailure(*input.refusedLine);
-    Say(refused.message);
-    return refused.status;
-  }
+ExitStatus Get(const Input& input, const GetOptions& options, NameClaims& claims) {
+  if (input.refusedLine) return Refuse(RefusedLineFailure(*input.refusedLine));
   const TextValue address = AddressInShareText(LocaleToGbk(input.text));
-  const PageResolution page =
-      ResolvePage(address, false, PageOptions{}, std::chrono::steady_clock::now());
-  if (page.failure) {
-    Say(page.failure->message);
-    return page.failure->status;
-  }
+  const auto started = std::chrono::steady_clock::now();
+  const PageResolution page = ResolvePage(address, false, options.page, started);
+  if (page.failure) return Refuse(*page.failure);
   std::string fileName;
   if (options.output) {
     fileName = *options.output;
   } else {
     fileName = GbkToLocale(VideoFileName(page.video.shown).value_or(TextValue()));
+    if (!fileName.empty() && !claims.Claim(fileName)) {
+      return Refuse({Msg("%1 is taken by an earlier input's video; not written", Native(fileName)),
+                     ExitStatus::kUnsafeFileName});
+    }
     if (const std::optional<Failure> refused =
             DerivedNameFailure(page.video.shown, fileName, options.force, options.resume)) {
-      Say(refused->message);
-      return refused->status;
+      return Refuse(*refused);
     }
   }
+  const auto freshAddress = [&]() -> std::optional<Hop> {
+    const PageResolution again =
+        ResolvePage(address, false, options.page, std::chrono::steady_clock::now());
+    if (again.failure) return std::nullopt;
+    return again.video;
+  };
   return DownloadVideo({page.video, page.hops.back().sent, fileName,
-                        options.force || options.output.has_value(), options.silent,
-                        options.resume});
+                        options.force || options.output.has_value(), options.silent, options.resume,
+                        &options.page.network, started, freshAddress});
 }
+
+// Running out of memory ends this input alone.
+ExitStatus GetSafely(const Input& input, const GetOptions& options, NameClaims& claims) {
+  try {
+    return Get(input, options, claims);
+  } catch (const std::bad_alloc&) {
+    return Refuse({Msg("out of memory while handling %1", Native(input.text)), ExitStatus::kOther});
+  }
+}
+
+// What one job gave, its lines held until its turn.
+struct Got {
+  ExitStatus status = ExitStatus::kSuccess;
+  std::shared_ptr<HeldOutput> output = std::make_shared<HeldOutput>();
+};
 
 }  // namespace
 
@@ -78,6 +123,20 @@ CLI::App* AddGetCommand(CLI::App& program, GetOptions& options, bool& version) {
   app->add_flag("-s,--silent", options.silent, Tr("no progress line"));
   app->add_flag("-c,--continue", options.resume,
                 Tr("continue a download kept in FILE.part; a FILE already whole is left as it is"));
+  app->add_option("-j,--jobs", options.jobs,
+                  Msg("download up to N videos at once (1 to %1, default 1); the saved names "
+                      "still come in the order given",
+                      kMaxJobs)
+                      .Localized())
+      ->check(CLI::Range(1u, kMaxJobs))
+      ->option_text("N");
+  AddNetworkOptions(*app, options.page.network,
+                    Msg("end each exchange after S seconds: the page, and each try at the video "
+                        "(without it, a page gets %1 s in all, retries included, and a video has "
+                        "no overall limit)",
+                        Arg::Own(SecondsText(PageOptions::kPageTimeMs)))
+                        .Localized());
+  AddPageSizeOption(*app, options.page.maxBytes);
   app->add_option("text", options.inputs, Tr("share text or share-page address"));
   return app;
 }
@@ -90,17 +149,37 @@ int RunGet(const CLI::App& app, const GetOptions& options) {
   if (options.output && *options.output == "-") UseBinaryStandardStreams();
   HandleInterruptions();
 
+  const ProgressBoard board(stderr, !options.silent && StandardErrorIsTerminal());
+  NameClaims claims;
   BatchStatus status;
   std::size_t count = 0;
-  ForEachInput(inputs, [&](const Input& input) {
-    // Lines of standard input are not counted ahead: one with -o is the only one taken.
-    if (options.output && ++count > 1) {
-      Say(Msg("-o names one file: input %1 is not downloaded", count));
-      status.Add(ExitStatus::kUsage);
-      return;
-    }
-    status.Add(Get(input, options));
-  });
+  // Lines of standard input are not counted ahead: one with -o is the only one taken.
+  const auto beyondOutput = [&] {
+    if (!options.output || ++count == 1) return false;
+    Say(Msg("-o names one file: input %1 is not downloaded", count));
+    status.Add(ExitStatus::kUsage);
+    return true;
+  };
+  // With -o there is one video, which may go to standard output: it is never held back.
+  if (options.jobs == 1 || options.output) {
+    ForEachInput(inputs, [&](const Input& input) {
+      if (!beyondOutput()) status.Add(GetSafely(input, options, claims));
+    });
+  } else {
+    OrderedJobs<Got> running(options.jobs, [&](Got& got) {
+      got.output->Release();
+      status.Add(got.status);
+    });
+    ForEachInput(inputs, [&](Input input) {
+      running.Add([input = std::move(input), &options, &claims] {
+        Got got;
+        const HoldOutput hold(*got.output);
+        got.status = GetSafely(input, options, claims);
+        return got;
+      });
+    });
+    running.Finish();
+  }
   return Code(FinishStandardOutput(status.Status()));
 }
 

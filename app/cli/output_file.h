@@ -22,6 +22,7 @@ void UseBinaryStandardStreams();
 std::FILE* OpenNativeFile(const std::string& name, const char* mode);
 // Whether standard error is a terminal.
 bool StandardErrorIsTerminal();
+bool StandardOutputIsTerminal();
 // The width of the terminal that the stream is; nullopt when it is none.
 std::optional<std::size_t> TerminalColumns(std::FILE* stream);
 

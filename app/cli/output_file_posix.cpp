@@ -23,6 +23,7 @@ std::FILE* OpenNativeFile(const std::string& name, const char* mode) {
 void UseBinaryStandardStreams() {}
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 std::optional<std::size_t> TerminalColumns(std::FILE* stream) {
   winsize size{};

@@ -1,8 +1,11 @@
 #include "app/cli/progress_line.h"
 
+#include <algorithm>
 #include <cinttypes>
 
 #include "app/cli/message.h"
+#include "app/cli/output_file.h"
+#include "app/cli/progress_board.h"
 #include "app/cli/text_columns.h"
 #include "app/gbk_convert.h"
 
@@ -11,6 +14,7 @@ namespace {
 
 constexpr std::uint64_t kShownAbove = 1 << 20;
 constexpr auto kInterval = std::chrono::milliseconds(200);
+constexpr std::size_t kPadded = 60;
 
 std::string Size(double bytes) {
   const char* const units[] = {"B", "KiB", "MiB", "GiB", "TiB"};
@@ -46,7 +50,7 @@ std::string ProgressText(std::uint64_t bytes, std::optional<std::uint64_t> total
                                : Message("%1", size);
   const double arrived = bytes > start ? static_cast<double>(bytes - start) : 0;
   const double rate = seconds > 0 ? arrived / seconds : 0;
-  const Arg speed = Arg::Own(rate > 0 ? Size(rate) + "/s" : std::string("-- B/s"));
+  const Arg speed = Arg::Own(RateText(rate));
   // Not patterns of the catalogue: the parts side by side.
   if (!total || *total < bytes) return Message("%1  %2", amount, speed).Localized();
   const Arg remaining =
@@ -54,20 +58,33 @@ std::string ProgressText(std::uint64_t bytes, std::optional<std::uint64_t> total
   return Message("%1  %2  %3", amount, speed, Msg("%1 left", remaining)).Localized();
 }
 
+std::string RateText(double bytesPerSecond) {
+  return bytesPerSecond > 0 ? Size(bytesPerSecond) + "/s" : std::string("-- B/s");
+}
+
 ProgressLine::ProgressLine(std::FILE* out, bool enabled, std::optional<std::uint64_t> total,
-                           std::uint64_t start)
+                           std::uint64_t start, const std::string& name)
     : out_(out),
       enabled_(enabled),
       total_(total),
       started_(std::chrono::steady_clock::now()),
       start_(start),
-      last_(start) {}
+      last_(start) {
+  if (!enabled_) return;
+  board_ = ProgressBoard::Shown();
+  if (board_) row_ = board_->Begin(LocaleToUtf8(name), total, start);
+}
+
+ProgressLine::~ProgressLine() {
+  if (board_) board_->End(row_);
+}
 
 void ProgressLine::Update(std::uint64_t bytes) {
   if (!enabled_) return;
   const std::lock_guard lock(mutex_);
   last_ = bytes;
   if (finished_) return;
+  if (board_) return board_->Update(row_, bytes);
   if (bytes <= kShownAbove && !(total_ && *total_ > kShownAbove)) return;
   const auto now = std::chrono::steady_clock::now();
   if (anyShown_ && now - shown_ < kInterval) return;
@@ -86,6 +103,13 @@ void ProgressLine::Finish() {
 }
 
 void ProgressLine::FinishLocked(std::uint64_t bytes) {
+  if (board_) {
+    finished_ = true;
+    board_->Update(row_, bytes);
+    board_->End(row_);
+    board_ = nullptr;
+    return;
+  }
   if (!anyShown_ || finished_) return;
   finished_ = true;
   Show(bytes);
@@ -96,11 +120,13 @@ void ProgressLine::FinishLocked(std::uint64_t bytes) {
 void ProgressLine::Show(std::uint64_t bytes) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-  // Padded so that a shorter line covers a longer one before it; a Chinese character takes two
-  // columns of the 60.
-  const std::string text = ProgressText(bytes, total_, seconds, start_);
+  // Padded so that a shorter line covers a longer one before it (a Chinese character takes two
+  // columns of the 60), and never as wide as the terminal, where it would wrap.
+  const std::size_t columns = std::min<std::size_t>(
+      kPadded, std::max<std::size_t>(TerminalColumns(out_).value_or(kPadded + 1), 2) - 1);
+  const std::string text(FitColumns(ProgressText(bytes, total_, seconds, start_), columns));
   const std::size_t width = DisplayWidth(text);
-  const std::string line = "\r" + text + std::string(width < 60 ? 60 - width : 0, ' ');
+  const std::string line = "\r" + text + std::string(columns - width, ' ');
   const std::string shown = Utf8ToLocale(line);
   std::fwrite(shown.data(), 1, shown.size(), out_);
   std::fflush(out_);

@@ -14,13 +14,21 @@ namespace vq::cli {
 // which start were there before (a continued body).
 std::string ProgressText(std::uint64_t bytes, std::optional<std::uint64_t> total, double seconds,
                          std::uint64_t start = 0);
+// "1.2 MiB/s", or "-- B/s" while nothing is known.
+std::string RateText(double bytesPerSecond);
+
+class ProgressBoard;
 
 class ProgressLine {
  public:
   // Shows nothing unless enabled, and nothing until the body is known to pass 1 MiB. Bytes
-  // count from start (what a continued body already had).
+  // count from start (what a continued body already had). While a progress board is shown,
+  // the line is the board's, named so.
   ProgressLine(std::FILE* out, bool enabled, std::optional<std::uint64_t> total,
-               std::uint64_t start = 0);
+               std::uint64_t start = 0, const std::string& name = {});
+  ~ProgressLine();
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
   void Update(std::uint64_t bytes);
   // Shows the last state and ends the line, when anything was shown; once. Also from another
   // thread (an interruption's).
@@ -41,6 +49,8 @@ class ProgressLine {
   std::uint64_t start_;
   std::uint64_t last_;
   std::mutex mutex_;
+  ProgressBoard* board_ = nullptr;
+  std::size_t row_ = 0;
 };
 
 }  // namespace vq::cli

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
+#include "app/cli/output_file.h"
 #include "app/gbk_convert.h"
 
 namespace vq::cli {
@@ -16,6 +18,21 @@ std::string commandName = "vidquill-cli";
 std::recursive_timed_mutex outputMutex;
 int outputErrno = 0;  // of the first failed write to standard output
 bool outputFailed = false;
+FootLines* footLines = nullptr;
+thread_local HeldOutput* held = nullptr;
+
+// Keeps the foot lines below whatever is written while it lives; the output lock is held.
+class BelowFoot {
+ public:
+  BelowFoot() {
+    if (footLines) footLines->Erase();
+  }
+  ~BelowFoot() {
+    if (footLines) footLines->Draw();
+  }
+  BelowFoot(const BelowFoot&) = delete;
+  BelowFoot& operator=(const BelowFoot&) = delete;
+};
 
 void NoteOutputFailure() {
   if (!outputFailed) outputErrno = errno;
@@ -27,15 +44,45 @@ void NoteOutputFailure() {
 void SetCommandName(std::string name) { commandName = std::move(name); }
 const std::string& CommandName() { return commandName; }
 
-void SayLine(const Message& message) {
+// A line on standard error, never held.
+void WriteErrorLine(const std::string& line) {
   const std::lock_guard<std::recursive_timed_mutex> lock(outputMutex);
+  const BelowFoot below;
   if (std::fflush(stdout) != 0) NoteOutputFailure();
-  const std::string line = Utf8ToLocale(message.Localized()) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }
 
+void SayLine(const Message& message) {
+  const std::string line = Utf8ToLocale(message.Localized()) + "\n";
+  if (held) {
+    held->pieces_.push_back({false, line});
+    return;
+  }
+  WriteErrorLine(line);
+}
+
 void Say(const Message& message) { SayLine(Message("%1: %2", Utf8(commandName), message)); }
+
+void SayNow(const Message& message) {
+  WriteErrorLine(Utf8ToLocale(Message("%1: %2", Utf8(commandName), message).Localized()) + "\n");
+}
+
+HoldOutput::HoldOutput(HeldOutput& into) : previous_(held) { held = &into; }
+HoldOutput::~HoldOutput() { held = previous_; }
+
+void HeldOutput::Release() {
+  const std::lock_guard<std::recursive_timed_mutex> lock(outputMutex);
+  for (const Piece& piece : pieces_) {
+    if (piece.toStandardOutput) {
+      WriteOut(piece.bytes);
+      FlushOut();
+    } else {
+      WriteErrorLine(piece.bytes);
+    }
+  }
+  pieces_.clear();
+}
 
 void SayOnInterruption(const Message& message) {
   // Held to the end, so that nothing else is printed after this line; a write that blocks
@@ -49,6 +96,10 @@ void SayOnInterruption(const Message& message) {
 }
 
 bool WriteOut(std::string_view bytes) {
+  if (held) {
+    held->pieces_.push_back({true, std::string(bytes)});
+    return true;
+  }
   const std::lock_guard<std::recursive_timed_mutex> lock(outputMutex);
   if (outputFailed) return false;
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
@@ -58,7 +109,12 @@ bool WriteOut(std::string_view bytes) {
 }
 
 bool FlushOut() {
+  if (held) return true;
   const std::lock_guard<std::recursive_timed_mutex> lock(outputMutex);
+  // Standard output may show on the same terminal.
+  static const bool outputShown = StandardOutputIsTerminal();
+  std::optional<BelowFoot> below;
+  if (outputShown) below.emplace();
   if (!outputFailed && std::fflush(stdout) != 0) NoteOutputFailure();
   return !outputFailed;
 }
@@ -74,6 +130,16 @@ ExitStatus FinishStandardOutput(ExitStatus status) {
   if (!outputFailed) return status;
   Say(Msg("cannot write standard output: %1", Native(std::strerror(outputErrno))));
   return status == ExitStatus::kSuccess ? ExitStatus::kWriteError : status;
+}
+
+void SetFootLines(FootLines* lines) {
+  const std::lock_guard<std::recursive_timed_mutex> lock(outputMutex);
+  footLines = lines;
+}
+
+void WithOutputLock(const std::function<void()>& work) {
+  const std::lock_guard<std::recursive_timed_mutex> lock(outputMutex);
+  work();
 }
 
 }  // namespace vq::cli

@@ -2,8 +2,10 @@
 // What a command writes: lines for people on standard error, results on standard output, and
 // what a failure is made of. Standard output is written through here alone, so that a write
 // error on it is seen by every command.
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/cli/exit_status.h"
 #include "app/cli/message.h"
@@ -41,5 +43,49 @@ bool WriteResultLine(std::string_view gbk);
 // Flushes standard output. When a write to it failed, says so (with the system's reason) and
 // gives kWriteError in place of a success; otherwise the status as given.
 ExitStatus FinishStandardOutput(ExitStatus status);
+
+// What one of several jobs at once writes, held back so that the jobs' lines come out in their
+// inputs' order.
+class HeldOutput {
+ public:
+  // Writes what was held, standard error and output, in the order it was written.
+  void Release();
+
+ private:
+  friend class HoldOutput;
+  friend void SayLine(const Message& message);
+  friend bool WriteOut(std::string_view bytes);
+  struct Piece {
+    bool toStandardOutput;
+    std::string bytes;
+  };
+  std::vector<Piece> pieces_;
+};
+// While it lives, what this thread says and writes goes into held.
+class HoldOutput {
+ public:
+  explicit HoldOutput(HeldOutput& held);
+  ~HoldOutput();
+  HoldOutput(const HoldOutput&) = delete;
+  HoldOutput& operator=(const HoldOutput&) = delete;
+
+ private:
+  HeldOutput* previous_;
+};
+// Say, never held: what happens while the job runs (a retry under way).
+void SayNow(const Message& message);
+
+// Lines kept at the foot of a terminal's standard error (progress), taken away while any other
+// line is written and drawn again below it. Both are called with the output lock held.
+class FootLines {
+ public:
+  virtual ~FootLines() = default;
+  virtual void Erase() = 0;
+  virtual void Draw() = 0;
+};
+// Installs the foot lines (null: none); the caller keeps them alive until it installs null.
+void SetFootLines(FootLines* lines);
+// Runs work with the output lock held, so that what it writes never cuts into another line.
+void WithOutputLock(const std::function<void()>& work);
 
 }  // namespace vq::cli

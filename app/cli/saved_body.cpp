@@ -54,8 +54,8 @@ SavedBody::Step SavedBody::OnResponse(const ExchangeOutcome& soFar, bool save) {
   if (keep == 0 && output_->ThroughPart() && output_->Part() == PartName(output_->Target())) {
     WriteResumeNote(output_->Target(), IdentityOf(soFar.responseHeaders, soFar.status));
   }
-  progress_ =
-      std::make_unique<ProgressLine>(stderr, !silent_ && StandardErrorIsTerminal(), expected, keep);
+  progress_ = std::make_unique<ProgressLine>(stderr, !silent_ && StandardErrorIsTerminal(),
+                                             expected, keep, name_);
   OutputFile* output = output_.get();
   ProgressLine* progress = progress_.get();
   onInterruption_ = std::make_unique<InterruptionCleanup>([output, progress] {

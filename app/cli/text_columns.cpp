@@ -110,6 +110,18 @@ std::size_t DisplayWidth(std::string_view utf8) {
   return width;
 }
 
+std::string_view FitColumns(std::string_view utf8, std::size_t width) {
+  std::size_t used = 0;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const CodePoint cp = Decode(utf8.substr(i));
+    if (used + Width(cp.value) > width) break;
+    used += Width(cp.value);
+    i += cp.length;
+  }
+  return utf8.substr(0, i);
+}
+
 std::string WrapParagraph(std::string_view utf8, std::size_t width, std::size_t indent,
                           std::size_t startColumn) {
   std::string out;

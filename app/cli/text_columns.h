@@ -10,6 +10,10 @@ namespace vq::cli {
 // Columns the UTF-8 text takes on a terminal.
 std::size_t DisplayWidth(std::string_view utf8);
 
+// The longest start of the UTF-8 text that takes at most width columns; a character is never
+// split.
+std::string_view FitColumns(std::string_view utf8, std::size_t width);
+
 // The paragraph as lines of at most width columns, each ended by a line feed: the first goes on
 // a line already filled to startColumn (by the caller), the others start after indent blanks.
 // Lines break at blanks, and between Chinese characters except before closing and after

@@ -1,6 +1,7 @@
 #include "app/cli/video_download.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "app/cli/address_refusal.h"
@@ -8,6 +9,7 @@
 #include "app/cli/page_resolution.h"
 #include "app/cli/platform_errors.h"
 #include "app/cli/resume.h"
+#include "app/cli/retry.h"
 #include "app/cli/saved_body.h"
 #include "app/video_file_name.h"
 #include "web/exchange.h"
@@ -56,26 +58,55 @@ ExitStatus Saved(const std::string& fileName) {
   return ExitStatus::kSuccess;
 }
 
-// One exchange for the video; nullopt when the answer to a range asks for one without it.
-std::optional<ExitStatus> Attempt(const VideoDownload& download, SavedBody& body) {
-  const std::string& fileName = download.fileName;
+// One exchange for the video and what the body's side made of its answer.
+struct Exchanged {
+  FollowedExchange followed;
+  SavedBody::Step step = SavedBody::Step::kSkip;
+  bool retryAsked = false;  // its status is tried again, its body unread
+};
+
+Exchanged ExchangeOnce(const VideoDownload& download, const Hop& video,
+                       const NetworkOptions& network, const Retries& retries, SavedBody& body) {
   ExchangeRequest request;
+  ApplyLimits(network, request);
   request.headers = "Referer: " + download.referer;
   if (const std::string range = body.RequestHeaderLines(); !range.empty()) {
     request.headers += "\r\n" + range;
   }
-  SavedBody::Step step = SavedBody::Step::kSkip;
+  Exchanged result;
   const auto onResponse = [&](const ExchangeOutcome& soFar) {
+    // Decided before the file is touched, so that it holds what the last try brought.
+    if (TransientStatus(soFar.status) && retries.WouldRetry(soFar)) {
+      result.retryAsked = true;
+      return false;
+    }
     // Only a success with a body is a video; an error page never lands in the file.
-    step =
+    result.step =
         body.OnResponse(soFar, soFar.status >= 200 && soFar.status < 300 && !IsEmptyAnswer(soFar));
-    return step == SavedBody::Step::kWrite;
+    return result.step == SavedBody::Step::kWrite;
   };
   const auto sink = [&](std::string_view bytes) { return body.WriteBody(bytes); };
-  const FollowedExchange followed =
-      ExchangeFollowingRedirects(request, download.video, sink, onResponse);
-  const ExchangeOutcome& outcome = followed.outcome;
+  result.followed = ExchangeFollowingRedirects(request, video, sink, onResponse);
   body.FinishProgress();
+  return result;
+}
+
+// Whether another try could mend this one: nothing came back, or the body was cut short on its
+// way into a part, which the next try continues or starts over.
+bool MayTryAgain(const Exchanged& tried, SavedBody& body) {
+  const ExchangeOutcome& outcome = tried.followed.outcome;
+  if (!outcome.responded) return outcome.opened;
+  return tried.step == SavedBody::Step::kWrite && !outcome.sinkFailed &&
+         body.Output()->ThroughPart();
+}
+
+// What the answer comes to; nullopt when the answer to a range asks for one without it.
+std::optional<ExitStatus> Judge(const VideoDownload& download, const NetworkOptions& network,
+                                const Exchanged& tried, SavedBody& body) {
+  const std::string& fileName = download.fileName;
+  const FollowedExchange& followed = tried.followed;
+  const SavedBody::Step step = tried.step;
+  const ExchangeOutcome& outcome = followed.outcome;
 
   const Message where = Where(followed.hops);
   switch (followed.redirect) {
@@ -111,8 +142,9 @@ std::optional<ExitStatus> Attempt(const VideoDownload& download, SavedBody& body
     if (const Message note = PortNote(followed.hops.back().sent, outcome); !note.empty()) {
       return Fail({Msg("no response from %1%2", where, note), ExitStatus::kBadAddress});
     }
-    return Fail(
-        {Msg("no response from %1%2", where, ErrorNote(outcome.error)), NoResponseStatus(outcome)});
+    const Message note =
+        outcome.cancelled ? CancelNote(outcome, network) : ErrorNote(outcome.error);
+    return Fail({Msg("no response from %1%2", where, note), NoResponseStatus(outcome)});
   }
   if (outcome.status < 200 || outcome.status >= 300) {
     return Fail({Msg("HTTP %1 from %2", outcome.status, where),
@@ -138,14 +170,15 @@ std::optional<ExitStatus> Attempt(const VideoDownload& download, SavedBody& body
   }
   if (!outcome.complete) {
     const std::string part = file.KeepPart();
+    const Message why = outcome.cancelled ? CancelNote(outcome, network) : ErrorNote(outcome.error);
+    const ExitStatus status = outcome.cancelled ? ExitStatus::kTimeout : ExitStatus::kBodyCut;
     if (part.empty()) {
-      return Fail({Msg("incomplete video from %1 (%2 bytes)%3", where, body.Count(outcome),
-                       ErrorNote(outcome.error)),
-                   ExitStatus::kBodyCut});
+      return Fail(
+          {Msg("incomplete video from %1 (%2 bytes)%3", where, body.Count(outcome), why), status});
     }
     return Fail({Msg("incomplete video from %1 (%2 bytes)%3; kept as %4", where,
-                     body.Count(outcome), ErrorNote(outcome.error), Native(part)),
-                 ExitStatus::kBodyCut});
+                     body.Count(outcome), why, Native(part)),
+                 status});
   }
   // The name may have been taken while the body came in: the move itself then refuses it.
   bool taken = false;
@@ -180,11 +213,55 @@ std::optional<Failure> DerivedNameFailure(const TextValue& video, const std::str
 }
 
 ExitStatus DownloadVideo(const VideoDownload& download) {
-  SavedBody body(download.fileName, download.resume, download.silent);
-  if (const std::optional<ExitStatus> status = Attempt(download, body)) return *status;
-  // The answer to the range named another body, or another range: the whole body then.
-  body.ForgetResumePoint();
-  return Attempt(download, body).value_or(ExitStatus::kOther);
+  static const NetworkOptions kNoOptions;
+  const NetworkOptions& network = download.network ? *download.network : kNoOptions;
+  Retries retries(network, download.started);
+  Hop video = download.video;
+  bool renewed = false;
+  bool restarted = false;
+  auto body = std::make_unique<SavedBody>(download.fileName, download.resume, download.silent);
+  // What arrived stays in the part, and the next try asks for the rest of it when the server
+  // named the body's version (the continue step); otherwise it starts over.
+  const auto again = [&] {
+    const bool kept = body->Output() != nullptr && !body->Output()->KeepPart().empty();
+    body = std::make_unique<SavedBody>(download.fileName, download.resume || kept, download.silent,
+                                       true, download.resume);
+    restarted = false;
+  };
+  for (;;) {
+    const Exchanged tried = ExchangeOnce(download, video, network, retries, *body);
+    const ExchangeOutcome& outcome = tried.followed.outcome;
+    if (tried.step == SavedBody::Step::kRestart) {
+      // The answer to the range named another body, or another range: the whole body then.
+      if (restarted) return ExitStatus::kOther;
+      restarted = true;
+      body->ForgetResumePoint();
+      continue;
+    }
+    if (tried.followed.redirect == RedirectEnd::kNone) {
+      if (tried.retryAsked) {
+        retries.RetryNow(outcome, video.shown);
+        again();
+        continue;
+      }
+      if (MayTryAgain(tried, *body) && retries.Again(outcome, video.shown)) {
+        again();
+        continue;
+      }
+      if ((outcome.status == 403 || outcome.status == 410) && !renewed && download.freshAddress) {
+        renewed = true;
+        const std::optional<Hop> fresh = download.freshAddress();
+        if (fresh && fresh->sent != video.sent) {
+          SayNow(Msg("%1 gave HTTP %2: the share page, resolved again, gives %3", Gbk(video.shown),
+                     outcome.status, Gbk(fresh->shown)));
+          video = *fresh;
+          again();
+          continue;
+        }
+      }
+    }
+    return Judge(download, network, tried, *body).value_or(ExitStatus::kOther);
+  }
 }
 
 }  // namespace vq::cli

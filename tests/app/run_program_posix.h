@@ -110,21 +110,32 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   return result;
 }
 
-// Runs the program in folder with standard error on a terminal of its own, standard input and
-// output on /dev/null; what it wrote to the terminal.
+// Runs the program in folder with standard error on a terminal of its own (columns wide, when
+// given), standard input and output on /dev/null; what it wrote to the terminal. term, when
+// given, is the TERM it sees.
 inline std::string StandardErrorOnATerminal(const std::string& program,
                                             const std::vector<std::string>& args,
-                                            const std::string& folder) {
+                                            const std::string& folder, unsigned short columns = 0,
+                                            const std::string& term = {}) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no terminal";
   const std::string slave = ptsname(master);
+  if (columns != 0) {
+    const int opened = open(slave.c_str(), O_RDWR | O_NOCTTY);
+    winsize size{};
+    size.ws_col = columns;
+    size.ws_row = 24;
+    ioctl(opened, TIOCSWINSZ, &size);
+    close(opened);
+  }
   std::vector<std::string> argText{program};
   argText.insert(argText.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : argText) argv.push_back(arg.data());
   argv.push_back(nullptr);
   std::string locale = "LC_ALL=C.UTF-8";
-  char* env[] = {locale.data(), nullptr};
+  std::string termEntry = "TERM=" + term;
+  char* env[] = {locale.data(), term.empty() ? nullptr : termEntry.data(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

@@ -149,7 +149,8 @@ TEST_F(DownloadFilesTest, ContinuingSomethingWholeDownloadsNothing) {
 
 TEST_F(DownloadFilesTest, GetContinuesByTheVideosName) {
   const std::string video = server_.Url("/ranged/clip.mp4?bytes=5000");
-  const ProgramResult cut = Run({"get", ShareOf(video + "&cut=1234")});
+  // Not tried again, so that the cut stays for -c to continue.
+  const ProgramResult cut = Run({"get", "--retry", "0", ShareOf(video + "&cut=1234")});
   EXPECT_EQ(cut.exitCode, 18);
   EXPECT_NE(cut.err.find("(1234 of 5000 bytes)"), std::string::npos) << cut.err;
   EXPECT_NE(cut.err.find("kept as clip.mp4.part"), std::string::npos) << cut.err;

@@ -192,7 +192,7 @@ TEST_F(CliGetTest, FailuresWriteNothingButAPartialBody) {
             "vidquill-cli get: no video preview in: " + server_.Url("/nopreview") + "\n");
   EXPECT_TRUE(Files().empty());
 
-  const ProgramResult cut = Get({server_.Url("/s/cut")});
+  const ProgramResult cut = Get({"--retry", "0", server_.Url("/s/cut")});
   EXPECT_EQ(cut.exitCode, 18);
   EXPECT_NE(cut.err.find("300 of 1000"), std::string::npos) << cut.err;
   EXPECT_EQ(Files(), std::vector<std::string>{"cut.mp4.part"});
@@ -217,7 +217,7 @@ TEST_F(CliGetTest, ProgressLineOnlyOnATerminalAndForALongBody) {
   server_.Route("/v/big.mp4", RawResponse(200, {}, std::string(3 << 20, 'b')));
   const std::string shown =
       StandardErrorOnATerminal(VQ_CLI_PATH, {"get", server_.Url("/s/big")}, folder_);
-  EXPECT_NE(shown.find("\r3.0 MiB of 3.0 MiB  "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("big.mp4  3.0 MiB of 3.0 MiB  "), std::string::npos) << shown;
   EXPECT_EQ(shown.back(), '\n');
   EXPECT_TRUE(ReadWholeFile(InFolder("big.mp4")) == std::string(3 << 20, 'b'));
 

@@ -14,6 +14,12 @@ TEST(TextColumnsTest, ChineseCharactersTakeTwoColumns) {
   EXPECT_EQ(DisplayWidth("（错误 12029）"), 14u);
   EXPECT_EQ(DisplayWidth("e\xCC\x81"), 1u) << "a combining accent takes none";
   EXPECT_EQ(DisplayWidth("\xFF"), 1u) << "a stray byte still takes its place";
+
+  // Cut to fit, never inside a character.
+  EXPECT_EQ(FitColumns("下载视频.mp4", 5), "下载");
+  EXPECT_EQ(FitColumns("下载视频.mp4", 9), "下载视频.");
+  EXPECT_EQ(FitColumns("a.mp4", 80), "a.mp4");
+  EXPECT_EQ(FitColumns("下", 1), "");
 }
 
 TEST(TextColumnsTest, LinesFitAndBreakWhereTheLanguageAllows) {
