@@ -140,6 +140,28 @@ TEST_F(CliGetNetworkTest, VideoRetriesCountedByTheServer) {
   }
 }
 
+// A video whose server names its version is continued by the retry: only the rest is sent.
+TEST_F(CliGetNetworkTest, ARetryContinuesACutVideo) {
+  const std::string body(1000, 'v');
+  server_.Route("/s/resumable", SharePage("/v/resumable.jpg"));
+  server_.Route("/v/resumable.mp4", [body](Connection& conn, const Request& req) {
+    if (req.Header("Range") != "bytes=400-") {
+      conn.Write(RawResponse(200, {{"ETag", "\"x\""}, {"Content-Length", "1000"}}) +
+                 body.substr(0, 400));
+      return conn.Close();
+    }
+    conn.Write(RawResponse(206, {{"ETag", "\"x\""}, {"Content-Range", "bytes 400-999/1000"}},
+                           body.substr(400)));
+  });
+  const ProgramResult result = Get({"--retry-delay", "0", server_.Url("/s/resumable")});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(Saved("resumable.mp4"), body);
+  EXPECT_EQ(Files(), std::vector<std::string>{"resumable.mp4"});
+  const std::vector<Request> requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[2].Header("If-Range"), "\"x\"");
+}
+
 // A video address that its server says has expired is derived afresh from the share page,
 // once; the file keeps the name the first address gave.
 TEST_F(CliGetNetworkTest, AnExpiredVideoAddressIsResolvedAfresh) {
