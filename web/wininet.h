@@ -58,7 +58,7 @@ inline constexpr DWORD ERROR_INTERNET_SEC_CERT_CN_INVALID = 12038;
 inline constexpr DWORD ERROR_INTERNET_INVALID_CA = 12045;
 inline constexpr DWORD ERROR_HTTP_INVALID_SERVER_RESPONSE = 12152;
 inline constexpr DWORD ERROR_HTTP_INVALID_QUERY_REQUEST = 12154;
-inline constexpr DWORD ERROR_INTERNET_SECURE_FAILURE = 12175;
+inline constexpr DWORD ERROR_INTERNET_SECURITY_CHANNEL_ERROR = 12157;
 
 using InternetOpenA_t = HINTERNET(VQ_WINAPI*)(LPCSTR lpszAgent, DWORD dwAccessType,
                                               LPCSTR lpszProxy, LPCSTR lpszProxyBypass,

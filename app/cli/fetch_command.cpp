@@ -153,7 +153,8 @@ std::string FetchRun::JsonTail(const ExchangeOutcome& outcome) {
     tail += "  \"error\": null\n";
   } else {
     // English, as scripts read it.
-    const PlatformError* row = FindPlatformError(outcome.error);
+    const PlatformError* row =
+        FindPlatformError(outcome.error, outcome.responded ? Stage::kBody : Stage::kNoAnswer);
     tail += "  \"error\": {\"code\": " + std::to_string(outcome.error) +
             ", \"message\": " + (row ? nlohmann::json(row->words).dump() : std::string("null")) +
             "}\n";
@@ -222,8 +223,8 @@ ExitStatus FetchRun::NoResponse(const ExchangeOutcome& outcome) {
 
 ExitStatus FetchRun::Incomplete(const ExchangeOutcome& outcome) {
   const std::string part = body_->Output()->KeepPart();
-  const Message why =
-      outcome.cancelled ? CancelNote(outcome, options_.network) : ErrorNote(outcome.error);
+  const Message why = outcome.cancelled ? CancelNote(outcome, options_.network)
+                                        : ErrorNote(outcome.error, Stage::kBody);
   if (part.empty()) {
     Say(Msg("incomplete body from %1: %2 bytes arrived%3", Native(options_.url), BodyCount(outcome),
             why));
@@ -231,7 +232,7 @@ ExitStatus FetchRun::Incomplete(const ExchangeOutcome& outcome) {
     Say(Msg("incomplete body from %1: %2 bytes arrived%3; kept in %4", Native(options_.url),
             body_->Count(outcome), why, Native(part)));
   }
-  return outcome.cancelled ? ExitStatus::kTimeout : ExitStatus::kBodyCut;
+  return BodyCutStatus(outcome);
 }
 
 int FetchRun::Run() { return Code(FinishStandardOutput(Finish())); }
@@ -341,6 +342,11 @@ std::optional<ExitStatus> FetchRun::Attempt(ExchangeOutcome& outcome) {
   if (step_ == SavedBody::Step::kOpenFailed) {
     Say(body_->OpenFailure()->message);
     return body_->OpenFailure()->busy ? ExitStatus::kUnsafeFileName : ExitStatus::kWriteError;
+  }
+  if (IsEmptyReply(outcome)) {
+    if (options_.json) Write(JsonTail(outcome));
+    Say(Msg("no response from %1%2", Native(options_.url), EmptyReplyNote()));
+    return ExitStatus::kEmptyReply;
   }
   if (writeFailed_) {
     if (body_->Output() != nullptr) body_->Output()->KeepPart();

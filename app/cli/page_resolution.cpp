@@ -64,6 +64,9 @@ Failure PageExchangeFailure(const std::vector<Hop>& hops, const ExchangeOutcome&
         outcome.cancelled ? PageCancelNote(outcome, options) : ErrorNote(outcome.error);
     return Failure{Msg("cannot download: %1%2", where, note), NoResponseStatus(outcome)};
   }
+  if (IsEmptyReply(outcome)) {
+    return Failure{Msg("cannot download: %1%2", where, EmptyReplyNote()), ExitStatus::kEmptyReply};
+  }
   if (outcome.status == 404 || outcome.status == 410) {
     // A share page that is gone: people are told what to do about it.
     return Failure{MsgIn("share page gone", "HTTP %1 from %2", outcome.status, where),
@@ -74,8 +77,9 @@ Failure PageExchangeFailure(const std::vector<Hop>& hops, const ExchangeOutcome&
                    outcome.status >= 400 ? ExitStatus::kHttpError : ExitStatus::kOther};
   }
   return Failure{Msg("incomplete page from %1 (%2 bytes)%3", where, BodyCount(outcome),
-                     PageCancelNote(outcome, options)),
-                 outcome.cancelled ? ExitStatus::kTimeout : ExitStatus::kBodyCut};
+                     outcome.cancelled ? PageCancelNote(outcome, options)
+                                       : ErrorNote(outcome.error, Stage::kBody)),
+                 BodyCutStatus(outcome)};
 }
 
 using Deadline = std::optional<std::chrono::steady_clock::time_point>;
@@ -294,6 +298,11 @@ Message Where(const std::vector<Hop>& hops) {
     return Msg("%1", Gbk(hops.back().shown));
   }
   return Msg("%1 (redirected from %2)", Gbk(hops.back().shown), Gbk(hops.front().shown));
+}
+
+Message MoreAddressesNote(std::size_t more) {
+  if (more == 1) return Msg("1 more address in this text; --all takes it too");
+  return Msg("%1 more addresses in this text; --all takes them all", more);
 }
 
 PageResolution ResolvePage(const TextValue& address, bool exact, const PageOptions& options,

@@ -146,6 +146,9 @@ std::optional<ExitStatus> Judge(const VideoDownload& download, const NetworkOpti
         outcome.cancelled ? CancelNote(outcome, network) : ErrorNote(outcome.error);
     return Fail({Msg("no response from %1%2", where, note), NoResponseStatus(outcome)});
   }
+  if (IsEmptyReply(outcome)) {
+    return Fail({Msg("no response from %1%2", where, EmptyReplyNote()), ExitStatus::kEmptyReply});
+  }
   if (outcome.status < 200 || outcome.status >= 300) {
     return Fail({Msg("HTTP %1 from %2", outcome.status, where),
                  outcome.status >= 400 ? ExitStatus::kHttpError : ExitStatus::kOther});
@@ -170,8 +173,9 @@ std::optional<ExitStatus> Judge(const VideoDownload& download, const NetworkOpti
   }
   if (!outcome.complete) {
     const std::string part = file.KeepPart();
-    const Message why = outcome.cancelled ? CancelNote(outcome, network) : ErrorNote(outcome.error);
-    const ExitStatus status = outcome.cancelled ? ExitStatus::kTimeout : ExitStatus::kBodyCut;
+    const Message why =
+        outcome.cancelled ? CancelNote(outcome, network) : ErrorNote(outcome.error, Stage::kBody);
+    const ExitStatus status = BodyCutStatus(outcome);
     if (part.empty()) {
       return Fail(
           {Msg("incomplete video from %1 (%2 bytes)%3", where, body.Count(outcome), why), status});

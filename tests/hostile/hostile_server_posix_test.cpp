@@ -79,8 +79,8 @@ class HostileServer : public ::testing::Test {
   }
 };
 
-// libcurl refuses a header line over 100 KB and a header block over 300 KB, so these exchanges
-// fail as a whole: no partial head is handed on as if it were the response.
+// The layer refuses a header line over 100 KiB (libcurl's limit) and a header block over
+// 256 KiB, so these exchanges fail as a whole: no partial head is handed on as the response.
 TEST_F(HostileServer, OversizedHeadsEndAsAFailedExchange) {
   std::string block;
   for (int i = 0; block.size() < 10 * 1024 * 1024; ++i) {

@@ -72,14 +72,16 @@ DWORD WinInetError(CURLcode code, CURL* easy, long peerFault) {
       // Some faults of the chain (a signature that does not verify) end the handshake with a
       // bare TLS error.
       if (peerFault != X509_V_OK) return CertificateError(peerFault);
-      return ERROR_INTERNET_SECURE_FAILURE;
+      return ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_CRL_BADFILE:
-      return ERROR_INTERNET_SECURE_FAILURE;
+      return ERROR_INTERNET_SECURITY_CHANNEL_ERROR;
     case CURLE_GOT_NOTHING:
+      // The server ended the connection without a byte of an answer.
+      return ERROR_INTERNET_CONNECTION_ABORTED;
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_BAD_CONTENT_ENCODING:

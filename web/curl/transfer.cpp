@@ -279,6 +279,7 @@ void Transfer::Drive(std::unique_lock<TransferPool>& lock) {
   const bool headersBefore = headersDone_;
   if (!pool_->Perform()) {
     finished_ = true;
+    poolFailed_ = true;
     result_ = CURLE_OUT_OF_MEMORY;
     Detach();
     return;
@@ -291,6 +292,11 @@ void Transfer::Drive(std::unique_lock<TransferPool>& lock) {
 
 DWORD Transfer::FinalError() {
   if (stalled_) return ERROR_INTERNET_TIMEOUT;
+  // libcurl refuses a header line past its limit as if memory had run out; nothing else of a
+  // head needs that much.
+  if (headersTooLarge_ || (result_ == CURLE_OUT_OF_MEMORY && !headersDone_ && !poolFailed_)) {
+    return ERROR_HTTP_HEADER_SIZE_OVERFLOW;
+  }
   if (result_ == CURLE_OK) return ERROR_HTTP_INVALID_SERVER_RESPONSE;
   return WinInetError(result_, easy_, peerCheck_.fault);
 }
@@ -300,6 +306,10 @@ size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* selfPtr) 
   const std::size_t length = size * count;
   self.headerBytes_ += length;
   if (self.headersDone_) return length;  // trailers of a chunked body
+  if (self.headerBytes_ > kMaxHeaderBlock) {
+    self.headersTooLarge_ = true;
+    return 0;
+  }
   const std::string_view line = StripLineEnd(std::string_view(data, length));
   if (line.empty()) {
     if (self.status_ >= 100 && self.status_ < 200) {

@@ -105,6 +105,8 @@ class Transfer final : private TransferPool::Owner {
   bool headersDone_ = false;
   int status_ = 0;
   std::size_t headerBytes_ = 0;
+  bool headersTooLarge_ = false;  // the head passed kMaxHeaderBlock
+  bool poolFailed_ = false;       // the multi handle itself failed
 
   std::vector<char> staging_;
   std::size_t stagedFrom_ = 0;

@@ -35,7 +35,7 @@ TEST(ExitStatusTest, PlatformErrorsAndBatches) {
       {12002, ExitStatus::kTimeout},       {12007, ExitStatus::kHostNotResolved},
       {12029, ExitStatus::kCannotConnect}, {12031, ExitStatus::kReceiveFailure},
       {12038, ExitStatus::kCertificate},   {12045, ExitStatus::kCertificate},
-      {12175, ExitStatus::kTlsHandshake},  {12152, ExitStatus::kNotHttp},
+      {12157, ExitStatus::kTlsHandshake},  {12152, ExitStatus::kNotHttp},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);

@@ -84,7 +84,7 @@ TEST_F(CliResolveTest, EachReasonOfAFailure) {
        60},
       {missing, "HTTP 404 from " + missing, 22},
       {moved, "redirect not followed from " + moved + " to " + share, 113},
-      {cut, "incomplete page from " + cut + " (300 of 1000 bytes)", 18},
+      {cut, "incomplete page from " + cut + " (300 of 1000 bytes) (connection aborted, error 12030)", 18},
       {noPreview, "no video preview in: " + noPreview, 110},
   };
   for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 
 #include "tests/support/loopback_server.h"
 #include "tests/web/curl/layer_client.h"
+#include "web/curl/curl_errors.h"
 
 namespace vq::curl_test {
 namespace {
@@ -73,6 +74,15 @@ TEST(Faults, HostTextThatIsNoHostIsRefused) {
   EXPECT_EQ(server.ConnectionCount(), 0u);
 }
 
+// Header lines of 100 bytes up to at least size bytes.
+std::string Filler(std::size_t size) {
+  std::string lines;
+  for (int i = 0; lines.size() < size; ++i) {
+    lines += "X-Filler-" + std::to_string(i) + ": " + std::string(80, 'f') + "\r\n";
+  }
+  return lines;
+}
+
 TEST(Faults, BrokenResponses) {
   ScopedHooks hooks;
   struct Case {
@@ -82,11 +92,16 @@ TEST(Faults, BrokenResponses) {
     DWORD error;
   };
   const std::vector<Case> cases = {
-      {"closed without a byte", "", false, ERROR_HTTP_INVALID_SERVER_RESPONSE},
+      {"closed without a byte", "", false, ERROR_INTERNET_CONNECTION_ABORTED},
       {"reset without a byte", "", true, ERROR_INTERNET_CONNECTION_RESET},
       {"no status line", "hello there\r\n\r\n", false, ERROR_HTTP_INVALID_SERVER_RESPONSE},
       {"head cut short", "HTTP/1.1 200 OK\r\nContent-Le", false,
        ERROR_HTTP_INVALID_SERVER_RESPONSE},
+      {"a header line past the limit",
+       "HTTP/1.1 200 OK\r\nX-Big: " + std::string(curl_layer::kMaxHeaderLine, 'a') + "\r\n\r\n",
+       false, curl_layer::ERROR_HTTP_HEADER_SIZE_OVERFLOW},
+      {"a head past the limit", "HTTP/1.1 200 OK\r\n" + Filler(curl_layer::kMaxHeaderBlock) + "\r\n",
+       false, curl_layer::ERROR_HTTP_HEADER_SIZE_OVERFLOW},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -97,6 +112,21 @@ TEST(Faults, BrokenResponses) {
     });
     ExpectSendFailed(Fetch(CallTo(server, "/")), c.error);
   }
+}
+
+// A head just inside the limit is an answer like any other.
+TEST(Faults, AHeadUpToTheLimitIsTaken) {
+  ScopedHooks hooks;
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n" +
+                           Filler(curl_layer::kMaxHeaderBlock - 200) + "\r\n";
+  ASSERT_LE(head.size(), curl_layer::kMaxHeaderBlock);
+  LoopbackServer server(Tls::kNone, [&](Connection& connection) {
+    connection.ReadRequest();
+    connection.Write(head + "ok");
+  });
+  const Result result = Fetch(CallTo(server, "/"));
+  EXPECT_TRUE(result.sent);
+  EXPECT_EQ(result.body, "ok");
 }
 
 // Servers that go quiet, against shortened timeouts: every case ends with the timeout code.

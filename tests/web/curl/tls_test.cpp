@@ -94,7 +94,7 @@ TEST(Tls, SecureFlagAloneChoosesTheScheme) {
   call.flags |= INTERNET_FLAG_SECURE;
   result = Fetch(call);
   EXPECT_FALSE(result.sent);  // TLS to a plain port
-  EXPECT_EQ(result.sendError, ERROR_INTERNET_SECURE_FAILURE);
+  EXPECT_EQ(result.sendError, ERROR_INTERNET_SECURITY_CHANNEL_ERROR);
 
   EXPECT_EQ(Fetch(CallTo(secure, "/")).body, "secure");
 }
