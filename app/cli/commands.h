@@ -26,6 +26,7 @@ struct ResolveOptions {
 struct GetOptions {
   GetOptions() { page.network.retries = 3; }
   std::optional<std::string> output;
+  bool all = false;
   bool force = false;
   bool silent = false;
   bool resume = false;  // -c

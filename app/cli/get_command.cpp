@@ -65,10 +65,8 @@ ExitStatus Refuse(const Failure& failure) {
   return failure.status;
 }
 
-// One input from share text to saved file; its exit status.
-ExitStatus Get(const Input& input, const GetOptions& options, NameClaims& claims) {
-  if (input.refusedLine) return Refuse(RefusedLineFailure(*input.refusedLine));
-  const TextValue address = AddressInShareText(LocaleToGbk(input.text));
+// One address from share page to saved file; its exit status.
+ExitStatus Get(const TextValue& address, const GetOptions& options, NameClaims& claims) {
   const auto started = std::chrono::steady_clock::now();
   const PageResolution page = ResolvePage(address, false, options.page, started);
   if (page.failure) return Refuse(*page.failure);
@@ -97,6 +95,22 @@ ExitStatus Get(const Input& input, const GetOptions& options, NameClaims& claims
                         &options.page.network, started, freshAddress});
 }
 
+// Each address an input takes (every one with --all, else the first), in order; the status of
+// the first that failed.
+ExitStatus Get(const Input& input, const GetOptions& options, NameClaims& claims) {
+  if (input.refusedLine) return Refuse(RefusedLineFailure(*input.refusedLine));
+  const TextValue text = LocaleToGbk(input.text);
+  std::vector<TextValue> addresses = AddressesInShareText(text);
+  if (addresses.empty()) addresses.push_back(text);
+  if (!options.all) {
+    if (addresses.size() > 1) Say(MoreAddressesNote(addresses.size() - 1));
+    addresses.resize(1);
+  }
+  BatchStatus status;
+  for (const TextValue& address : addresses) status.Add(Get(address, options, claims));
+  return status.Status();
+}
+
 // Running out of memory ends this input alone.
 ExitStatus GetSafely(const Input& input, const GetOptions& options, NameClaims& claims) {
   try {
@@ -117,8 +131,13 @@ struct Got {
 CLI::App* AddGetCommand(CLI::App& program, GetOptions& options, bool& version) {
   CLI::App* app = program.add_subcommand("get", "");
   SetUpCommand(*app, kSummary, kDescription, kFooter, version);
-  app->add_option("-o,--output", options.output, Tr("save to FILE (one input only)"))
-      ->type_name("FILE");
+  CLI::Option* output =
+      app->add_option("-o,--output", options.output, Tr("save to FILE (one input only)"))
+          ->type_name("FILE");
+  app->add_flag("--all", options.all,
+                Tr("download the video of every address in each text, each as an input of its "
+                   "own"))
+      ->excludes(output);
   app->add_flag("--force", options.force, Tr("replace a file of the video's name"));
   app->add_flag("-s,--silent", options.silent, Tr("no progress line"));
   app->add_flag("-c,--continue", options.resume,

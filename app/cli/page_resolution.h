@@ -38,6 +38,9 @@ struct PageOptions {
   std::uint64_t maxBytes = kDefaultMaxBytes;
 };
 
+// Without --all, that a text held this many addresses beyond the one taken.
+Message MoreAddressesNote(std::size_t more);
+
 // exact: the window's request (the address as typed, the platform's redirects) and its
 // derivation, literally. Otherwise the default reading: the address in its wire form, every
 // redirect followed here, the preview attribute read as mark-up. Either way the body is held up

@@ -107,11 +107,7 @@ class Reporter {
   void Report(const Resolved& resolved) {
     const PageResolution& result = resolved.result;
     if (result.failure) status_.Add(result.failure->status);
-    if (resolved.more == 1) {
-      Say(Msg("1 more address in this text; --all takes it too"));
-    } else if (resolved.more > 1) {
-      Say(Msg("%1 more addresses in this text; --all takes them all", resolved.more));
-    }
+    if (resolved.more > 0) Say(MoreAddressesNote(resolved.more));
     const auto form = [&](const Hop& hop) -> std::string_view {
       return options_.encoded ? std::string_view(hop.sent) : std::string_view(hop.shown);
     };

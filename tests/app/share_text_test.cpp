@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/gbk_convert.h"
 
@@ -58,6 +59,30 @@ TEST(ShareTextTest, StepsOverDoubleByteUnits) {
   EXPECT_EQ(AddressInShareText("\x81http://v.example/x"), "\x81http://v.example/x");
   EXPECT_EQ(AddressInShareText("\x81hhttp://v.example/x"), "http://v.example/x");
   EXPECT_EQ(AddressInShareText("x\x81"), "x\x81");
+}
+
+TEST(ShareTextTest, EveryAddressInOrder) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> addresses;
+  };
+  const Case cases[] = {
+      {"看看 http://a.example/x 和 https://b.example/y，复制",
+       {"http://a.example/x", "https://b.example/y"}},
+      // One ends where the next begins; an address inside another's query is part of it.
+      {"看http://a.example/x。看http://b.example/y", {"http://a.example/x", "http://b.example/y"}},
+      {"http://a.example/?next=http://b.example/", {"http://a.example/?next=http://b.example/"}},
+      {"https:// http://a.example/x", {"http://a.example/x"}},
+      {"v.example/AbC/", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> got;
+    for (const TextValue& address : AddressesInShareText(Utf8ToGbk(c.text))) {
+      got.push_back(GbkToUtf8(address));
+    }
+    EXPECT_EQ(got, c.addresses);
+  }
 }
 
 TEST(ShareTextTest, BlankTexts) {

@@ -149,6 +149,7 @@ void AddRealPageRoutes(LoopbackServer& server, const std::string& origin) {
   server.Route("/cdn/clip.mp4", RedirectResponse(302, origin + "/v/clip.mp4"));
   server.Route("/cdn/expired.mp4", RedirectResponse(302, origin + "/v/expired.mp4"));
   server.Route("/cdnshare", PreviewPage(origin + "/cdn/clip.jpg", "utf-8"));
+  server.Route("/noanswer", [](Connection& conn, const Request&) { conn.Close(); });
 }
 
 // The body of /ranged/NAME: honours "Range: bytes=N-" and If-Range, may be cut or held.

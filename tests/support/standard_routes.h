@@ -43,9 +43,8 @@
 //   /refshare         a preview src="ORIGIN/vid/play?id=5&amp;f=x.jpg".
 //   /videoshare?name=NAME  a preview ORIGIN/v/NAME.jpg; /v/nocontent.mp4 answers 204,
 //                     /v/zero.mp4 200 with no body, /v/expired.mp4 403.
-//   /cdn/clip.mp4, /cdn/expired.mp4  302 to ORIGIN/v/clip.mp4 and ORIGIN/v/expired.mp4; /cdnshare
-//   has
-//                     the preview ORIGIN/cdn/clip.jpg.
+//   /cdn/clip.mp4, /cdn/expired.mp4  302 to ORIGIN/v/clip.mp4 and ORIGIN/v/expired.mp4;
+//                     /cdnshare has the preview ORIGIN/cdn/clip.jpg.
 //   /ranged/NAME?bytes=N&etag=T&validator=V&cut=C&hold=MS&changing=KEY  a video of N bytes
 //                     (default 1000; byte i is RangedBodyByte(i, version)) that honours
 //                     "Range: bytes=S-": 206 with Content-Range from S, 416 with "bytes */N"
@@ -55,6 +54,7 @@
 //                     body stops at byte C (after a pause of MS ms when given) and the connection
 //                     closes. With changing=KEY each request with that key gets the next
 //                     version (from 1), another file; without, the version is 1.
+//   /noanswer         the connection closed without a byte of an answer.
 //   anything else     404 with a short body.
 #pragma once
 

@@ -282,6 +282,47 @@ TEST(ExecutablesTest, CommandLineToolSpeaksChineseAndEnglish) {
   EXPECT_EQ(firstLine(fromUi.out),
             simplified ? "vidquill-cli fetch: 没有指定网址" : "vidquill-cli fetch: no URL given")
       << "display language " << ui;
+// The default reading through Wine's WinINet: Chinese addresses go out encoded (the server
+// answers only those), the preview attribute is read as mark-up, and a connection closed
+// without an answer, which Wine hands back as an answer without a status line, is an empty
+// reply.
+TEST(ExecutablesTest, CommandLineToolDefaultReading) {
+  const std::wstring cli = ProgramPath(L"vidquill-cli.exe");
+  const std::string origin = test::ServerUrl("");
+  ASSERT_FALSE(origin.empty());
+  const std::string word = "\xE5\x8F\xAA\xE6\x9C\x89";  // 只有
+  const std::string shown = origin + "/vid/" + word + "/play?name=" + word + ".mp4";
+  struct Case {
+    std::wstring args;
+    DWORD code;
+    std::string out;
+  };
+  const Case cases[] = {
+      {L"resolve " + Utf8ToWide(origin + "/zh/utf8share"), 0, shown + "\r\n"},
+      {L"resolve --exact " + Utf8ToWide(origin + "/zh/utf8share"), 0, shown + "\r\n"},
+      {L"resolve --encoded " + Utf8ToWide(origin + "/zh/gbkshare"), 0,
+       origin + "/vid/%E5%8F%AA%E6%9C%89/play?name=%D6%BB%D3%D0.mp4\r\n"},
+      {L"get -o - " + Utf8ToWide(origin + "/zh/gbkshare"), 0, "play name=%D6%BB%D3%D0.mp4\n"},
+      // 页面 typed as the page's own path.
+      {L"resolve 127.0.0.1:" + std::to_wstring(test::ServerPort()) + L"/\u9875\u9762", 0,
+       shown + "\r\n"},
+      {L"resolve " + Utf8ToWide(origin + "/refshare"), 0,
+       origin + "/vid/play?id=5&f=x.mp4\r\n"},
+      {L"resolve " + Utf8ToWide(origin + "/webpshare"), 111,
+       "vidquill-cli resolve: the preview of " + origin + "/webpshare is not a .jpg (cover.webp)\r\n"},
+      {L"resolve " + Utf8ToWide(origin + "/noanswer"), 52,
+       "vidquill-cli resolve: cannot download: " + origin +
+           "/noanswer (the server closed the connection without answering)\r\n"},
+  };
+  // The failure lines in English, whatever the display language.
+  SetEnvironmentVariableW(L"LANG", L"C");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.args));
+    const Output result = RunCapturing(cli, c.args);
+    EXPECT_EQ(result.code, c.code);
+    EXPECT_EQ(result.out, c.out);
+  }
+  SetEnvironmentVariableW(L"LANG", nullptr);
 }
 
 // A folder of its own under the user's temporary folder, removed with everything in it.

@@ -336,5 +336,84 @@ TEST_F(DefaultReadingTest, AnAnswerWithoutABodyIsNoVideo) {
   }
 }
 
+// Results that a script can pair with its inputs: one line or object per input, in order, on
+// standard output alone; a refused line of standard input in its place.
+TEST_F(DefaultReadingTest, EveryInputGetsItsLineOrObject) {
+  const std::string share = Url("/share");
+  const std::string missing = Url("/missing");
+  const std::string video = Url("/v/clip.mp4");
+  const std::string in = "看看\t" + share + "\n" + missing + "\n" + std::string("x\0y\n", 4) +
+                         Url("/webpshare") + "\n";
+  const ProgramResult tsv = Run({"resolve", "--tsv"}, in);
+  EXPECT_EQ(tsv.exitCode, 22);
+  EXPECT_EQ(tsv.err, "");
+  EXPECT_EQ(tsv.out, "看看\\t" + share + "\t" + video + "\t\n" +                              //
+                         missing + "\t\tHTTP 404 from " + missing + "\n" +                    //
+                         "x\\x00y\t\tline 3 of standard input holds a NUL byte; skipped\n" +  //
+                         Url("/webpshare") + "\t\tthe preview of " + Url("/webpshare") +
+                         " is not a .jpg (cover.webp)\n");
+
+  using Json = nlohmann::ordered_json;
+  const ProgramResult json = Run({"resolve", "--json", "-j", "4"}, in);
+  EXPECT_EQ(json.exitCode, 22);
+  EXPECT_EQ(json.err, "");
+  std::vector<Json> objects;
+  for (std::size_t at = 0; at < json.out.size();) {
+    const std::size_t end = json.out.find('\n', at);
+    objects.push_back(Json::parse(json.out.substr(at, end - at)));
+    at = end + 1;
+  }
+  ASSERT_EQ(objects.size(), 4u);
+  EXPECT_EQ(objects[0]["input"], "看看\t" + share);
+  EXPECT_EQ(objects[0]["video"], video);
+  EXPECT_EQ(objects[1]["error"], "HTTP 404 from " + missing);
+  EXPECT_EQ(objects[2].dump(),
+            Json({{"input", std::string("x\0y", 3)},
+                  {"address", nullptr},
+                  {"status", nullptr},
+                  {"video", nullptr},
+                  {"error", "line 3 of standard input holds a NUL byte; skipped"}})
+                .dump());
+  EXPECT_EQ(objects[3]["address"], Url("/webpshare"));
+}
+
+// A text with several addresses: the first alone, with a word about the others; with --all each
+// of them, in order, as an input of its own.
+TEST_F(DefaultReadingTest, SeveralAddressesInOneText) {
+  server_.Route("/a", SharePage("http://cdn.test/a.jpg"));
+  const std::string text =
+      "看看 " + Url("/share") + " 和 " + Url("/a") + "，还有" + Url("/missing");
+  const ProgramResult first = Run({"resolve", text});
+  EXPECT_EQ(first.exitCode, 0);
+  EXPECT_EQ(first.out, Url("/v/clip.mp4") + "\n");
+  EXPECT_EQ(first.err,
+            "vidquill-cli resolve: 2 more addresses in this text; --all takes them all\n");
+
+  const ProgramResult all = Run({"resolve", "--all", text});
+  EXPECT_EQ(all.exitCode, 22);
+  EXPECT_EQ(all.out, Url("/v/clip.mp4") + "\nhttp://cdn.test/a.mp4\n");
+  EXPECT_EQ(all.err, "vidquill-cli resolve: HTTP 404 from " + Url("/missing") + "\n");
+
+  const ProgramResult tsv = Run({"resolve", "--all", "--tsv", text});
+  EXPECT_EQ(tsv.out, Url("/share") + "\t" + Url("/v/clip.mp4") + "\t\n" + Url("/a") +
+                         "\thttp://cdn.test/a.mp4\t\n" + Url("/missing") + "\t\tHTTP 404 from " +
+                         Url("/missing") + "\n");
+  const ProgramResult json = Run({"resolve", "--all", "--json", text});
+  const std::size_t secondLine = json.out.find('\n') + 1;
+  const auto second = nlohmann::ordered_json::parse(
+      json.out.substr(secondLine, json.out.find('\n', secondLine) - secondLine));
+  EXPECT_EQ(second.begin().key(), "input");
+  EXPECT_EQ(second["input"], text);
+  EXPECT_EQ(std::next(second.begin()).key(), "taken");
+  EXPECT_EQ(second["taken"], Url("/a"));
+
+  server_.Route("/b", SharePage(Origin() + "/v/clip2.jpg"));
+  server_.Route("/v/clip2.mp4", RawResponse(200, {}, "clip2\n"));
+  const ProgramResult got = Run({"get", "--all", "两个：" + Url("/share") + " " + Url("/b")});
+  EXPECT_EQ(got.exitCode, 0) << got.err;
+  EXPECT_EQ(got.out, "clip.mp4\nclip2.mp4\n");
+  EXPECT_EQ(Run({"get", "--all", "-o", "x", text}).exitCode, 2);
+}
+
 }  // namespace
 }  // namespace vq::test
