@@ -72,7 +72,7 @@ TEST(PlatformErrorTable, EachRowOnTheWire) {
        [] { return Answering("", false, true, 10s); },
        "/",
        {"--max-time", "0.3"},
-       " within 0.3 seconds (cancelled, error 12017)",
+       " (--max-time 0.3 s passed)",
        28},
       {"closed without a byte",
        [] { return Answering(""); },
