@@ -27,8 +27,6 @@ bool InQuerySet(unsigned char byte) {
          std::string_view("\"<>'").find(static_cast<char>(byte)) != npos;
 }
 
-bool EveryByte(unsigned char) { return true; }
-
 // GBK to UTF-8, keeping the bytes of a unit that does not decode (the server gave them so).
 std::string GbkToUtf8Keeping(std::string_view gbk) {
   std::string out;
@@ -40,7 +38,7 @@ std::string GbkToUtf8Keeping(std::string_view gbk) {
     if (gbk.empty()) break;
     const std::string_view unit = gbk.substr(0, detail::GbkUnit(gbk));
     const std::string utf8 = GbkToUtf8(unit);
-    out += utf8 == "?" ? PercentEncode(unit, EveryByte) : utf8;
+    out += utf8 == "?" ? std::string(unit) : utf8;
     gbk.remove_prefix(unit.size());
   }
   return out;
@@ -71,6 +69,21 @@ WireAddress Refused(AddressRefusal why, std::string_view what = {}) {
   return refused;
 }
 
+// WHATWG's forbidden domain code points, and for an IPv6 literal anything but its own.
+bool IsHostName(std::string_view host) {
+  if (host.starts_with('[')) {
+    return host.size() > 2 && host.back() == ']' &&
+           host.substr(1, host.size() - 2).find_first_not_of("0123456789abcdefABCDEF:.") == npos;
+  }
+  for (const char c : host) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte == 0x7F || std::string_view("#%/:<>?@[\\]^|").find(c) != npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool HasHighByte(std::string_view text) {
   for (const char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) return true;
@@ -84,12 +97,14 @@ WireAddress Authority(std::string_view authority, int defaultPort) {
   std::string_view host = authority;
   std::optional<std::string_view> port;
   const std::size_t close = host.starts_with('[') ? host.find(']') : npos;
+  if (host.starts_with('[') && close == npos) return Refused(AddressRefusal::kBadHost, host);
   const std::size_t colon = host.find(':', close == npos ? 0 : close);
   if (colon != npos) {
     port = host.substr(colon + 1);
     host = host.substr(0, colon);
   }
   if (HasHighByte(host)) return Refused(AddressRefusal::kNonAsciiHost);
+  if (!IsHostName(host)) return Refused(AddressRefusal::kBadHost, host);
   WireAddress out;
   out.sent = AsciiLowered(host);
   if (port && !port->empty()) {

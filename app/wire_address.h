@@ -17,6 +17,7 @@ enum class AddressRefusal {
   kScheme,          // a scheme other than http and https
   kUserInfo,        // a user name or password before the host
   kNonAsciiHost,    // a host name with a byte of 0x80 or more
+  kBadHost,         // a host with a blank, a control or a character no host name holds
   kPortNotNumber,   // a port with anything but digits (a sign, a blank)
   kPortOutOfRange,  // a port past 65535
 };
@@ -24,7 +25,8 @@ enum class AddressRefusal {
 struct WireAddress {
   std::string sent;  // ASCII; empty when refused
   AddressRefusal refusal = AddressRefusal::kNone;
-  // The scheme as written, with its "://" or ":" (kScheme), or the port's text (kPort*).
+  // The scheme as written, with its "://" or ":" (kScheme), the host (kBadHost), or the port's
+  // text (kPort*).
   std::string refused;
 };
 

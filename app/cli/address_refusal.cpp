@@ -14,6 +14,8 @@ Message RefusalNote(const WireAddress& refused) {
       return Msg(" (user names and passwords in addresses are not supported)");
     case AddressRefusal::kNonAsciiHost:
       return Msg(" (non-ASCII host names are not supported)");
+    case AddressRefusal::kBadHost:
+      return Msg(" (\"%1\" is not a host name)", Gbk(refused.refused));
     case AddressRefusal::kPortNotNumber:
       return Msg(" (port \"%1\" is not a number from 0 to 65535)", Gbk(refused.refused));
     case AddressRefusal::kPortOutOfRange:
