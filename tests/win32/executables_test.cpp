@@ -282,6 +282,8 @@ TEST(ExecutablesTest, CommandLineToolSpeaksChineseAndEnglish) {
   EXPECT_EQ(firstLine(fromUi.out),
             simplified ? "vidquill-cli fetch: 没有指定网址" : "vidquill-cli fetch: no URL given")
       << "display language " << ui;
+}
+
 // The default reading through Wine's WinINet: Chinese addresses go out encoded (the server
 // answers only those), the preview attribute is read as mark-up, and a connection closed
 // without an answer, which Wine hands back as an answer without a status line, is an empty
