@@ -13,12 +13,11 @@ namespace {
 constexpr std::uint64_t kShownAbove = 1 << 20;
 constexpr auto kInterval = std::chrono::milliseconds(200);
 constexpr std::size_t kDefaultWidth = 80;
+constexpr std::size_t kLeastName = 12;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
-
-constexpr std::size_t kLeastName = 12;
 
 // The name shortened, with a mark, until name and rest fit the width together.
 std::string Fitted(const std::string& name, const std::string& rest, std::size_t width) {
