@@ -2,7 +2,9 @@
 
 #include <cstddef>
 
+#include "app/utf8_unit.h"
 #include "text/ascii_case.h"
+#include "web/percent_encode.h"
 
 namespace vq {
 namespace {
@@ -71,6 +73,16 @@ FileNameFault SavedNameFault(std::string_view name, std::size_t suffixUnits) {
   if (name.back() == '.' || name.back() == ' ') return FileNameFault::kTrailingDotOrBlank;
   if (NameUnits(name) + suffixUnits > kNameLimit) return FileNameFault::kTooLong;
   return FileNameFault::kNone;
+}
+
+std::string DecodedFileName(std::string_view segment) {
+  std::string decoded = PercentDecoded(segment);
+  for (std::string_view rest = decoded; !rest.empty();) {
+    const detail::Utf8Unit unit = detail::ReadUtf8Unit(rest);
+    if (!unit.wellFormed) return std::string(segment);
+    rest.remove_prefix(unit.length);
+  }
+  return decoded;
 }
 
 }  // namespace vq

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "text/text_value.h"
@@ -10,6 +11,11 @@ namespace vq {
 // The last segment of the address's path (no query or fragment), as it stands in the address
 // (nothing decoded); nullopt when there is none or it is empty.
 std::optional<TextValue> VideoFileName(std::string_view address);
+
+// A segment as people read it: its %XX read, when the bytes they give are UTF-8 (a path is
+// UTF-8 on the wire); as it stands otherwise. The name rules apply to what this gives, so that
+// %2F or %2E%2E in an address is judged as the "/" or ".." it stands for.
+std::string DecodedFileName(std::string_view segment);
 
 // Why a name that came from a server is not saved under as it is. The rules are Windows' as
 // well as this system's, so that a folder of videos also copies to a Windows disk.

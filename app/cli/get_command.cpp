@@ -1,6 +1,7 @@
 // `vidquill-cli get`: resolves each share page and downloads its video, with the page as
 // Referer, into a file.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -60,6 +61,19 @@ class NameClaims {
   std::set<std::string> names_;
 };
 
+// The name a video is saved under: the last segment of its address as sent, read as people read
+// it, in the locale's encoding; a character the locale cannot write leaves the segment as sent.
+std::string SavedFileName(const Hop& video) {
+  const TextValue segment = VideoFileName(video.sent).value_or(TextValue());
+  const std::string decoded = DecodedFileName(segment);
+  const std::string native = Utf8ToLocale(decoded);
+  if (std::count(native.begin(), native.end(), '?') !=
+      std::count(decoded.begin(), decoded.end(), '?')) {
+    return std::string(segment);
+  }
+  return native;
+}
+
 ExitStatus Refuse(const Failure& failure) {
   Say(failure.message);
   return failure.status;
@@ -74,7 +88,7 @@ ExitStatus Get(const TextValue& address, const GetOptions& options, NameClaims& 
   if (options.output) {
     fileName = *options.output;
   } else {
-    fileName = GbkToLocale(VideoFileName(page.video.shown).value_or(TextValue()));
+    fileName = SavedFileName(page.video);
     if (!fileName.empty() && !claims.Claim(fileName)) {
       return Refuse({Msg("%1 is taken by an earlier input's video; not written", Native(fileName)),
                      ExitStatus::kUnsafeFileName});

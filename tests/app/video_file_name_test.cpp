@@ -31,6 +31,14 @@ TEST(VideoFileNameTest, LastPathSegmentAsItStands) {
   }
 }
 
+TEST(VideoFileNameTest, DecodedWhenTheBytesAreUtf8) {
+  EXPECT_EQ(DecodedFileName("%E8%A7%86%20a.mp4"), "\xE8\xA7\x86 a.mp4");
+  EXPECT_EQ(DecodedFileName("a%2F..%2Fb.mp4"), "a/../b.mp4");
+  EXPECT_EQ(DecodedFileName("%2e%2E"), "..");
+  EXPECT_EQ(DecodedFileName("%CA%D3.mp4"), "%CA%D3.mp4") << "GBK bytes, not UTF-8";
+  EXPECT_EQ(DecodedFileName("100%.mp4"), "100%.mp4");
+}
+
 TEST(VideoFileNameTest, NamesThatAreNotSavedAsTheyAre) {
   using enum FileNameFault;
   struct Case {

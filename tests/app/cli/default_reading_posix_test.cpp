@@ -415,5 +415,48 @@ TEST_F(DefaultReadingTest, SeveralAddressesInOneText) {
   EXPECT_EQ(Run({"get", "--all", "-o", "x", text}).exitCode, 2);
 }
 
+// A saved name is the last segment of the video address read as people read it; the name rules
+// judge what it stands for.
+TEST_F(DefaultReadingTest, SavedNamesReadAsPeopleReadThem) {
+  const auto video = [&](const std::string& sentPath) {
+    server_.Route(sentPath, RawResponse(200, {}, "video\n"));
+  };
+  video("/v/%E5%8F%AA%E6%9C%89.mp4");
+  video("/v/a%2Fb.mp4");
+  video("/v/..%2Fx.mp4");
+  video("/v/%FF.mp4");
+  server_.Route("/s/gbk", RawResponse(200, {{"Content-Type", "text/html; charset=gbk"}},
+                                      "<p>\xBF\xB4</p><img class=\"video-preview\" "
+                                      "src=\"/v/\xD6\xBB\xD3\xD0.jpg\">"));
+  struct Case {
+    std::string page;
+    std::string saved;  // empty: refused
+  };
+  const Case cases[] = {
+      {"/videoshare?name=" + std::string(kWordUtf8), std::string(kWord) + ".mp4"},
+      {"/videoshare?name=%25E5%258F%25AA%25E6%259C%2589", std::string(kWord) + ".mp4"},
+      {"/s/gbk", std::string(kWord) + ".mp4"},
+      // Not UTF-8 once read: kept as it stands.
+      {"/videoshare?name=%25FF", "%FF.mp4"},
+      {"/videoshare?name=a%252Fb", ""},
+      {"/videoshare?name=..%252Fx", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    const ProgramResult got = Run({"get", Url(c.page)});
+    if (c.saved.empty()) {
+      EXPECT_EQ(got.exitCode, 112);
+      EXPECT_NE(got.err.find("give -o FILE"), std::string::npos) << got.err;
+      EXPECT_TRUE(fs::is_empty(folder_));
+      EXPECT_FALSE(fs::exists(fs::path(folder_).parent_path() / "x.mp4"));
+      continue;
+    }
+    EXPECT_EQ(got.exitCode, 0) << got.err;
+    EXPECT_EQ(got.out, c.saved + "\n");
+    EXPECT_EQ(ReadWholeFile(folder_ + "/" + c.saved), "video\n");
+    fs::remove(folder_ + "/" + c.saved);
+  }
+}
+
 }  // namespace
 }  // namespace vq::test

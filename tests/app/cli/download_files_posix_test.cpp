@@ -243,7 +243,8 @@ TEST_F(DownloadFilesTest, NamesFromTheServerThatAreRefused) {
       {"con.mp4", "'con.mp4' is a device name on Windows"},
       {"LPT1", "'LPT1' is a device name on Windows"},
       {"clip.", "'clip.' ends in a dot or blank, which Windows drops"},
-      {"a%3Cb:c", "'a%3Cb:c' holds a character that a file name cannot carry on every system"},
+      // Judged as read: %3C is the "<" it stands for.
+      {"a%3Cb:c", "'a<b:c' holds a character that a file name cannot carry on every system"},
       {std::string(246, 'n'), "'" + std::string(246, 'n') + "': name too long"},
   };
   for (const Case& c : cases) {
