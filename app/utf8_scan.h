@@ -20,8 +20,8 @@ struct Utf8Scan {
 // A scan of body from its first byte, in the widest form the processor has.
 Utf8Scan StartUtf8Scan();
 
-// Reads on from scan.at to upTo or a little past it (whole blocks), or to the end. Reading stops
-// at the end; ill-formed bytes do not stop it. Bytes read hold no zero byte unless end was set.
+// Reads on from scan.at to upTo or a little past it (whole blocks), or to the end. Something
+// ill-formed may stop the reading short of upTo. Bytes read hold no zero byte unless end was set.
 void ReadUtf8(std::string_view body, std::size_t upTo, Utf8Scan& scan);
 
 // The 64-byte form, where the processor has AVX2; scan.at then moves by whole blocks.
