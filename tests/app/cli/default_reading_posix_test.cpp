@@ -16,6 +16,7 @@
 #include "tests/support/escaped_literal.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/standard_routes.h"
+#include "web/percent_encode.h"
 
 namespace vq::test {
 namespace {
@@ -76,21 +77,12 @@ class DefaultReadingTest : public testing::Test {
     }
   }
 
-  // %XX for what would end a query value.
+  // %XX for what would end a query value, and for the bytes of Chinese.
   static std::string Encoded(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-      if (c == ':' || c == '/' || c == '?' || c == '&' || c == '=' || c == '%' ||
-          static_cast<unsigned char>(c) >= 0x80) {
-        constexpr char kHex[] = "0123456789ABCDEF";
-        out += '%';
-        out += kHex[static_cast<unsigned char>(c) >> 4];
-        out += kHex[static_cast<unsigned char>(c) & 15];
-      } else {
-        out += c;
-      }
-    }
-    return out;
+    return PercentEncode(text, [](unsigned char byte) {
+      return byte >= 0x80 ||
+             std::string_view(":/?&=%").find(static_cast<char>(byte)) != std::string_view::npos;
+    });
   }
 
   LoopbackServer server_;
