@@ -149,6 +149,11 @@ std::optional<ExitStatus> Judge(const VideoDownload& download, const NetworkOpti
   if (IsEmptyReply(outcome)) {
     return Fail({Msg("no response from %1%2", where, EmptyReplyNote()), ExitStatus::kEmptyReply});
   }
+  if (outcome.status == 403 || outcome.status == 410) {
+    // Video addresses expire: people are told what to do about it.
+    return Fail({MsgIn("video address gone", "HTTP %1 from %2", outcome.status, where),
+                 ExitStatus::kHttpError});
+  }
   if (outcome.status < 200 || outcome.status >= 300) {
     return Fail({Msg("HTTP %1 from %2", outcome.status, where),
                  outcome.status >= 400 ? ExitStatus::kHttpError : ExitStatus::kOther});

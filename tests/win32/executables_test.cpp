@@ -250,6 +250,14 @@ TEST(ExecutablesTest, CommandLineToolSpeaksChineseAndEnglish) {
   const Case cases[] = {
       {L"resolve " + Utf8ToWide(missing), 22, "vidquill-cli resolve: HTTP 404 from " + missing,
        "vidquill-cli resolve: " + missing + " 返回 HTTP 404：链接已失效，请重新复制分享链接"},
+      {L"resolve " + Utf8ToWide(test::ServerUrl("/webpshare")), 111,
+       "vidquill-cli resolve: the preview of " + test::ServerUrl("/webpshare") +
+           " is not a .jpg (cover.webp)",
+       "vidquill-cli resolve: " + test::ServerUrl("/webpshare") +
+           " 的预览图不是 .jpg（cover.webp）"},
+      {L"fetch -f " + Utf8ToWide(test::ServerUrl("/status?code=500")), 22,
+       "vidquill-cli fetch: HTTP 500 from " + test::ServerUrl("/status?code=500"),
+       "vidquill-cli fetch: " + test::ServerUrl("/status?code=500") + " 返回 HTTP 500"},
       {L"fetch", 2, "vidquill-cli fetch: no URL given", "vidquill-cli fetch: 没有指定网址"},
       {L"get --bogus", 2, "vidquill-cli get: unknown option '--bogus'",
        "vidquill-cli get: 未知选项“--bogus”"},
@@ -308,10 +316,10 @@ TEST(ExecutablesTest, CommandLineToolDefaultReading) {
       // 页面 typed as the page's own path.
       {L"resolve 127.0.0.1:" + std::to_wstring(test::ServerPort()) + L"/\u9875\u9762", 0,
        shown + "\r\n"},
-      {L"resolve " + Utf8ToWide(origin + "/refshare"), 0,
-       origin + "/vid/play?id=5&f=x.mp4\r\n"},
+      {L"resolve " + Utf8ToWide(origin + "/refshare"), 0, origin + "/vid/play?id=5&f=x.mp4\r\n"},
       {L"resolve " + Utf8ToWide(origin + "/webpshare"), 111,
-       "vidquill-cli resolve: the preview of " + origin + "/webpshare is not a .jpg (cover.webp)\r\n"},
+       "vidquill-cli resolve: the preview of " + origin +
+           "/webpshare is not a .jpg (cover.webp)\r\n"},
       {L"resolve " + Utf8ToWide(origin + "/noanswer"), 52,
        "vidquill-cli resolve: cannot download: " + origin +
            "/noanswer (the server closed the connection without answering)\r\n"},

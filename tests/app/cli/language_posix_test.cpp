@@ -42,6 +42,11 @@ TEST_F(CliLanguageTest, FailuresInEachLanguageWithTheSameStatus) {
   const std::string closed = closedOrigin_ + "/share";
   const std::string missing = server_.Url("/missing");
   const std::string noPreview = server_.Url("/nopreview");
+  const std::string webp = server_.Url("/webpshare");
+  const std::string share = server_.Url("/share");
+  const std::string moved = server_.Url("/redirect?to=%2Fshare&code=308");
+  const std::string noVideo = server_.Url("/videoshare?name=nocontent");
+  const std::string expired = server_.Url("/videoshare?name=expired");
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -61,6 +66,34 @@ TEST_F(CliLanguageTest, FailuresInEachLanguageWithTheSameStatus) {
        110,
        "vidquill-cli get: no video preview in: " + noPreview,
        "vidquill-cli get: " + noPreview + " 中没有视频预览图，请确认这是视频的分享页链接"},
+      {{"resolve", webp},
+       111,
+       "vidquill-cli resolve: the preview of " + webp + " is not a .jpg (cover.webp)",
+       "vidquill-cli resolve: " + webp + " 的预览图不是 .jpg（cover.webp）"},
+      {{"resolve", moved},
+       113,
+       "vidquill-cli resolve: redirect not followed from " + moved + " to " + share,
+       "vidquill-cli resolve: 未跟随从 " + moved + " 到 " + share + " 的重定向"},
+      {{"resolve", "ftp://a/b"},
+       1,
+       "vidquill-cli resolve: cannot download: ftp://a/b (ftp:// is not supported: only http:// "
+       "and https://)",
+       "vidquill-cli resolve: 无法下载 ftp://a/b（不支持 ftp://，只支持 http:// 和 https://）"},
+      {{"get", noVideo},
+       114,
+       "vidquill-cli get: no video in the answer from " + server_.Url("/v/nocontent.mp4") +
+           " (HTTP 204)",
+       "vidquill-cli get: " + server_.Url("/v/nocontent.mp4") + " 的响应中没有视频（HTTP 204）"},
+      // The video's address has expired (and deriving it afresh gave the same one).
+      {{"get", "--retry", "0", expired},
+       22,
+       "vidquill-cli get: HTTP 403 from " + server_.Url("/v/expired.mp4"),
+       "vidquill-cli get: " + server_.Url("/v/expired.mp4") +
+           " 返回 HTTP 403：视频地址已失效，请重新复制分享链接后再试"},
+      {{"fetch", "-f", server_.Url("/status?code=500")},
+       22,
+       "vidquill-cli fetch: HTTP 500 from " + server_.Url("/status?code=500"),
+       "vidquill-cli fetch: " + server_.Url("/status?code=500") + " 返回 HTTP 500"},
       {{"fetch"}, 2, "vidquill-cli fetch: no URL given", "vidquill-cli fetch: 没有指定网址"},
       // The option library's own errors.
       {{"resolve", "-j", "x"},
@@ -86,8 +119,10 @@ TEST_F(CliLanguageTest, FailuresInEachLanguageWithTheSameStatus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    const ProgramResult english = RunProgram(VQ_CLI_PATH, c.args, {}, {}, {"LANG=C"});
-    const ProgramResult chinese = RunProgram(VQ_CLI_PATH, c.args, {}, {}, Chinese());
+    // Nothing here saves a file; a folder of its own all the same.
+    const std::string folder = testing::TempDir();
+    const ProgramResult english = RunProgram(VQ_CLI_PATH, c.args, {}, folder, {"LANG=C"});
+    const ProgramResult chinese = RunProgram(VQ_CLI_PATH, c.args, {}, folder, Chinese());
     EXPECT_EQ(english.exitCode, c.status);
     EXPECT_EQ(chinese.exitCode, c.status);
     EXPECT_EQ(FirstLine(english.err), c.english);

@@ -60,10 +60,6 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// While options are still being added, a translated page that lags behind the English one is
-// reported (the test is skipped) instead of failing.
-constexpr bool kTranslationsEnforced = false;
-
 TEST(ManualTest, EveryOptionIsInTheManualPagesAndTheReadme) {
   CommandLineValues values;
   const std::unique_ptr<CLI::App> program = MakeCommandLine(values, 80);
@@ -78,17 +74,10 @@ TEST(ManualTest, EveryOptionIsInTheManualPagesAndTheReadme) {
   if (std::filesystem::exists(root / "README.zh_CN.md"))
     readmes.push_back(root / "README.zh_CN.md");
 
-  std::vector<std::string> lagging;  // in translated pages
   for (const std::filesystem::path& path : pages) {
     SCOPED_TRACE(path.string());
-    const bool translated = path != pages.front();
-    const auto expect = [&](bool found, const std::string& what) {
-      if (found) return;
-      if (translated && !kTranslationsEnforced) {
-        lagging.push_back(path.parent_path().parent_path().filename().string() + ": " + what);
-      } else {
-        ADD_FAILURE() << what << " is missing";
-      }
+    const auto expect = [](bool found, const std::string& what) {
+      if (!found) ADD_FAILURE() << what << " is missing";
     };
     const std::string page = Unescaped(Read(path));
     for (const CLI::Option* option : program->get_options()) {
@@ -126,11 +115,6 @@ TEST(ManualTest, EveryOptionIsInTheManualPagesAndTheReadme) {
         }
       }
     }
-  }
-  if (!lagging.empty()) {
-    std::string list;
-    for (const std::string& what : lagging) list += "\n  " + what;
-    GTEST_SKIP() << "translated manual pages lag behind:" << list;
   }
 }
 
