@@ -27,9 +27,11 @@ class CursorConsole {
 
  private:
   bool movesCursor_ = false;
+#if defined(_WIN32)
   void* handle_ = nullptr;
   unsigned long restore_ = 0;  // the console mode to give back, where one was changed
   bool changed_ = false;
+#endif
 };
 
 class ProgressBoard final : public FootLines {
