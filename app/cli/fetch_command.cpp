@@ -14,6 +14,7 @@
 #include "app/cli/interruption.h"
 #include "app/cli/network_options.h"
 #include "app/cli/output_file.h"
+#include "app/cli/page_resolution.h"
 #include "app/cli/platform_errors.h"
 #include "app/cli/report.h"
 #include "app/cli/retry.h"
@@ -97,6 +98,9 @@ class FetchRun {
   std::string JsonTail(const ExchangeOutcome& outcome);
   ExitStatus NoResponse(const ExchangeOutcome& outcome);
   ExitStatus Incomplete(const ExchangeOutcome& outcome);
+  // The URL in a line about an answer: the address that answered, and the URL as given when
+  // the platform's redirects led away from it.
+  Message Answered(const ExchangeOutcome& outcome) const;
   ExitStatus Finish();
   std::string OutputName() const { return options_.output.value_or("-"); }
 
@@ -221,15 +225,20 @@ ExitStatus FetchRun::NoResponse(const ExchangeOutcome& outcome) {
   return NoResponseStatus(outcome);
 }
 
+Message FetchRun::Answered(const ExchangeOutcome& outcome) const {
+  if (!IsElsewhere(outcome.finalAddress, request_.url)) return Message("%1", Native(options_.url));
+  return Msg("%1 (redirected from %2)", Gbk(outcome.finalAddress), Native(options_.url));
+}
+
 ExitStatus FetchRun::Incomplete(const ExchangeOutcome& outcome) {
   const std::string part = body_->Output()->KeepPart();
   const Message why = outcome.cancelled ? CancelNote(outcome, options_.network)
                                         : ErrorNote(outcome.error, Stage::kBody);
   if (part.empty()) {
-    Say(Msg("incomplete body from %1: %2 bytes arrived%3", Native(options_.url), BodyCount(outcome),
+    Say(Msg("incomplete body from %1: %2 bytes arrived%3", Answered(outcome), BodyCount(outcome),
             why));
   } else {
-    Say(Msg("incomplete body from %1: %2 bytes arrived%3; kept in %4", Native(options_.url),
+    Say(Msg("incomplete body from %1: %2 bytes arrived%3; kept in %4", Answered(outcome),
             body_->Count(outcome), why, Native(part)));
   }
   return BodyCutStatus(outcome);
@@ -335,7 +344,7 @@ std::optional<ExitStatus> FetchRun::Attempt(ExchangeOutcome& outcome) {
     return ExitStatus::kSuccess;
   }
   if (httpFailure_) {
-    Say(Msg("HTTP %1 from %2", outcome.status, Native(options_.url)));
+    Say(Msg("HTTP %1 from %2", outcome.status, Answered(outcome)));
     return ExitStatus::kHttpError;
   }
   if (!outcome.responded) return NoResponse(outcome);

@@ -172,15 +172,6 @@ std::optional<Failure> ExactFailure(const std::vector<Hop>& hops, const Exchange
   return std::nullopt;
 }
 
-// Whether the platform's final address names another resource than the one asked for: it
-// writes the address in its own way, so only host, port and object name are compared, with
-// their %XX read.
-bool IsElsewhere(std::string_view final, std::string_view asked) {
-  if (final.empty()) return false;
-  return UrlHost(final) != UrlHost(asked) || UrlPort(final) != UrlPort(asked) ||
-         PercentDecoded(UrlObjectName(final)) != PercentDecoded(UrlObjectName(asked));
-}
-
 PageResolution ResolveExactly(const TextValue& address, const PageOptions& options,
                               std::chrono::steady_clock::time_point started) {
   PageResolution result;
@@ -298,6 +289,15 @@ Message Where(const std::vector<Hop>& hops) {
     return Msg("%1", Gbk(hops.back().shown));
   }
   return Msg("%1 (redirected from %2)", Gbk(hops.back().shown), Gbk(hops.front().shown));
+}
+
+// Whether the platform's final address names another resource than the one asked for: it
+// writes the address in its own way, so only host, port and object name are compared, with
+// their %XX read.
+bool IsElsewhere(std::string_view final, std::string_view asked) {
+  if (final.empty()) return false;
+  return UrlHost(final) != UrlHost(asked) || UrlPort(final) != UrlPort(asked) ||
+         PercentDecoded(UrlObjectName(final)) != PercentDecoded(UrlObjectName(asked));
 }
 
 Message MoreAddressesNote(std::size_t more) {

@@ -38,6 +38,10 @@ struct PageOptions {
   std::uint64_t maxBytes = kDefaultMaxBytes;
 };
 
+// Whether the platform's final address after its own redirects names another resource than
+// the one asked for (it writes addresses its own way, so only what they name is compared).
+bool IsElsewhere(std::string_view final, std::string_view asked);
+
 // Without --all, that a text held this many addresses beyond the one taken.
 Message MoreAddressesNote(std::size_t more);
 

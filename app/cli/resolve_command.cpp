@@ -119,8 +119,14 @@ class Reporter {
         nlohmann::ordered_json object;
         object["input"] = GbkToUtf8(resolved.text);
         if (resolved.taken) object["taken"] = GbkToUtf8(*resolved.taken);
-        object["address"] =
-            TextOrNull(outcome.responded ? form(result.hops.back()) : "", outcome.responded);
+        // The window's request went where the platform says it went.
+        std::string_view address;
+        if (outcome.responded) {
+          address = options_.exact && !outcome.finalAddress.empty()
+                        ? std::string_view(outcome.finalAddress)
+                        : form(result.hops.back());
+        }
+        object["address"] = TextOrNull(address, outcome.responded);
         object["status"] =
             outcome.responded ? nlohmann::ordered_json(outcome.status) : nlohmann::ordered_json();
         object["video"] = TextOrNull(video, !result.failure);

@@ -178,6 +178,11 @@ TEST_F(DefaultReadingTest, AddressesThatAreNotSent) {
     EXPECT_EQ(server_.RequestCount(), 0u);
     ExpectExactIsTheWindows(c.text);
   }
+  // The window's reading sends no line break either, and now says why.
+  const std::string broken = Url("/share\nx");
+  EXPECT_EQ(Run({"resolve", "--exact", broken}).err,
+            "vidquill-cli resolve: cannot download: " + Url("/share%0Ax") +
+                " (a line break in the address)\n");
   // Leading zeros are a number still.
   EXPECT_EQ(Run({"resolve", "http://127.0.0.1:000" + port + "/share"}).out,
             Url("/v/clip.mp4") + "\n");
@@ -262,6 +267,10 @@ TEST_F(DefaultReadingTest, FailuresNameTheAddressThatAnswered) {
            " (ftp:// is not supported: only http:// and https://)",
        1},
       {{"resolve", "--exact", Redirect("/missing")},
+       "HTTP 404 from " + missing + from(Redirect("/missing")),
+       22},
+      // fetch's redirects are the platform's: its final address tells where the answer came from.
+      {{"fetch", "--fail", "-o", "/dev/null", Redirect("/missing")},
        "HTTP 404 from " + missing + from(Redirect("/missing")),
        22},
       {{"get", Url("/s/expired")},
