@@ -11,6 +11,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/scoped_test_hooks.h"
 #include "web/curl/curl_layer.h"
 #include "web/web_page_access.h"
 
@@ -42,20 +43,15 @@ class Responder {
     return answer_;
   }
 
+  // The server always closes, so only a fault in the layer could wait this long.
+  vq::test::ScopedTestHooks hooks_{std::chrono::seconds(3), std::chrono::seconds(3)};
   std::mutex mutex_;
   std::string answer_;
   vq::test::LoopbackServer server_;  // last: stopped before the answer goes
 };
 
 Responder& TheResponder() {
-  static Responder* responder = [] {
-    layer::TestHooks hooks;
-    // The server always closes, so only a fault in the layer could wait this long.
-    hooks.connectTimeoutMs = 3000;
-    hooks.stallTimeoutMs = 3000;
-    layer::SetTestHooks(hooks);
-    return new Responder;
-  }();
+  static Responder* responder = new Responder;
   return *responder;
 }
 

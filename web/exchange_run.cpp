@@ -11,9 +11,9 @@
 #include "text/ascii_case.h"
 #include "text/text_between.h"
 #include "text/text_ops.h"
+#include "web/default_user_agent.h"
 #include "web/request_watchdog.h"
 #include "web/url.h"
-#include "web/web_page_access.h"
 #include "web/wininet.h"
 
 namespace vq {

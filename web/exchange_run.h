@@ -7,7 +7,7 @@
 
 #include "text/byte_buffer.h"
 #include "text/text_value.h"
-#include "web/exchange.h"
+#include "web/exchange_outcome.h"
 #include "web/wininet_entries.h"
 
 namespace vq {

@@ -9,10 +9,6 @@
 
 namespace vq {
 
-const char* const DefaultUserAgent =
-    "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1; KESTA; .NET CLR 2.0.50727; .NET CLR "
-    "3.0.04506.648; .NET CLR 3.5.21022)";
-
 ByteBuffer WebPageAccess(const TextValue& Url, std::int32_t Method, const TextValue* PostText,
                          TextValue* Cookies, TextValue* ResponseCookies, TextValue* Headers,
                          TextValue* RedirectTarget, bool NoRedirect, ByteBuffer* PostBytes,

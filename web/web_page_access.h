@@ -11,8 +11,6 @@
 
 namespace vq {
 
-extern const char* const DefaultUserAgent;
-
 ByteBuffer WebPageAccess(const TextValue& Url, std::int32_t Method = 0,
                          const TextValue* PostText = nullptr, TextValue* Cookies = nullptr,
                          TextValue* ResponseCookies = nullptr, TextValue* Headers = nullptr,

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/support/loopback_server.h"
-#include "web/curl/curl_layer.h"
+#include "tests/support/scoped_test_hooks.h"
 #include "web/web_page_access.h"
 
 namespace vq {
@@ -67,16 +67,7 @@ std::unique_ptr<LoopbackServer> Answering(std::vector<std::string> writes) {
 
 class HostileServer : public ::testing::Test {
  protected:
-  void SetUp() override { SetStallLimit(std::chrono::seconds(5)); }
-  void TearDown() override { curl_layer::SetTestHooks({}); }
-
-  static void SetStallLimit(std::chrono::milliseconds stall) {
-    curl_layer::TestHooks hooks;
-    hooks.caFile = LoopbackServer::CaFile();
-    hooks.connectTimeoutMs = 5000;
-    hooks.stallTimeoutMs = static_cast<long>(stall.count());
-    curl_layer::SetTestHooks(hooks);
-  }
+  test::ScopedTestHooks hooks_{std::chrono::seconds(5), std::chrono::seconds(5)};
 };
 
 // The layer refuses a header line over 100 KiB (libcurl's limit) and a header block over
@@ -227,7 +218,7 @@ TEST_F(HostileServer, BrokenFramingGivesWhatArrivedBeforeIt) {
 TEST_F(HostileServer, TrickleWithinTheStallLimitArrivesWhole) {
   // One byte a second for six seconds, three times the stall limit: the limit is on silence,
   // not on the length of the transfer.
-  SetStallLimit(std::chrono::seconds(2));
+  hooks_.SetStallLimit(std::chrono::seconds(2));
   const std::string body = "abcdef";
   LoopbackServer server(Tls::kNone, [&](Connection& conn) {
     if (!conn.ReadRequest()) return;

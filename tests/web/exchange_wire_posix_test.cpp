@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "tests/support/loopback_server.h"
+#include "tests/support/scoped_test_hooks.h"
 #include "tests/support/standard_routes.h"
-#include "web/curl/curl_layer.h"
+#include "web/default_user_agent.h"
 #include "web/exchange.h"
 #include "web/web_page_access.h"
 #include "web/wininet.h"
@@ -24,15 +25,7 @@ using test::Request;
 
 class ExchangeWire : public ::testing::Test {
  protected:
-  void SetUp() override {
-    curl_layer::TestHooks hooks;
-    hooks.caFile = LoopbackServer::CaFile();
-    hooks.connectTimeoutMs = 10000;
-    hooks.stallTimeoutMs = 10000;
-    curl_layer::SetTestHooks(hooks);
-    test::AddStandardRoutes(server_);
-  }
-  void TearDown() override { curl_layer::SetTestHooks({}); }
+  void SetUp() override { test::AddStandardRoutes(server_); }
 
   struct Fetched {
     ExchangeOutcome outcome;
@@ -52,6 +45,7 @@ class ExchangeWire : public ::testing::Test {
     return request;
   }
 
+  test::ScopedTestHooks hooks_{10s, 10s};
   LoopbackServer server_;
 };
 

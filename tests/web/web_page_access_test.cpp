@@ -12,6 +12,7 @@
 #include "tests/web/failure_exits.h"
 #include "tests/web/recording_wininet.h"
 #include "tests/web/web_page_access_call.h"
+#include "web/default_user_agent.h"
 
 namespace vq {
 namespace {

@@ -14,6 +14,7 @@
 #include "tests/web/web_page_access_outputs.h"
 #include "tests/win32/end_browser_session.h"
 #include "tests/win32/test_server.h"
+#include "web/default_user_agent.h"
 #include "web/web_page_access.h"
 
 namespace vq {

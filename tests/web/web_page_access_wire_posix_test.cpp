@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "tests/support/loopback_server.h"
+#include "tests/support/scoped_test_hooks.h"
 #include "tests/support/standard_routes.h"
 #include "tests/web/web_page_access_addresses.h"
 #include "tests/web/web_page_access_call.h"
 #include "tests/web/web_page_access_outputs.h"
-#include "web/curl/curl_layer.h"
+#include "web/default_user_agent.h"
 #include "web/web_page_access.h"
 
 namespace vq {
@@ -35,16 +36,7 @@ const std::string kFormType = "Content-Type: application/x-www-form-urlencoded";
 
 class WebPageAccessWire : public ::testing::Test {
  protected:
-  void SetUp() override { SetHooks(std::chrono::seconds(10)); }
-  void TearDown() override { curl_layer::SetTestHooks({}); }
-
-  static void SetHooks(std::chrono::milliseconds stall) {
-    curl_layer::TestHooks hooks;
-    hooks.caFile = LoopbackServer::CaFile();
-    hooks.connectTimeoutMs = 10000;
-    hooks.stallTimeoutMs = static_cast<long>(stall.count());
-    curl_layer::SetTestHooks(hooks);
-  }
+  test::ScopedTestHooks hooks_{std::chrono::seconds(10), std::chrono::seconds(10)};
 
   static std::unique_ptr<LoopbackServer> StandardServer(Tls tls = Tls::kNone) {
     auto server = std::make_unique<LoopbackServer>(tls);
@@ -417,7 +409,7 @@ TEST_F(WebPageAccessWire, BrokenResponsesGiveWhatArrived) {
   for (const Case c :
        {Case{"reset in the middle of the body", true}, Case{"stall past the timeout", false}}) {
     SCOPED_TRACE(c.name);
-    SetHooks(std::chrono::milliseconds(1500));
+    hooks_.SetStallLimit(std::chrono::milliseconds(1500));
     LoopbackServer server(Tls::kNone, [&](Connection& conn) {
       if (!conn.ReadRequest()) return;
       conn.Write(head);

@@ -9,9 +9,6 @@ namespace vq::curl_layer {
 
 namespace {
 
-std::mutex hooksMutex;
-TestHooks hooks;
-
 // Owns the share handle and one lock per kind of shared data. A plain mutex: libcurl asks for
 // shared access only to the public suffix list, which is not shared here.
 class SharedStore {
@@ -93,16 +90,6 @@ bool SystemStoreIsHashed() {
     return false;
   }();
   return hashed;
-}
-
-TestHooks CurrentTestHooks() {
-  std::lock_guard<std::mutex> lock(hooksMutex);
-  return hooks;
-}
-
-void SetTestHooks(const TestHooks& newHooks) {
-  std::lock_guard<std::mutex> lock(hooksMutex);
-  hooks = newHooks;
 }
 
 }  // namespace vq::curl_layer

@@ -1,11 +1,9 @@
 #pragma once
 // Process-wide libcurl state of the layer: library initialisation, the one cookie store shared
-// by every request, the name lookups shared across threads, and the test-only settings.
+// by every request and the name lookups shared across threads.
 #include <curl/curl.h>
 
 #include <mutex>
-
-#include "web/curl/curl_layer.h"
 
 namespace vq::curl_layer {
 
@@ -26,8 +24,5 @@ std::unique_lock<std::mutex> LockCookieEngine();
 // Whether libcurl's default certificate directory holds certificates under their hashed names,
 // as the system's tools keep it beside the bundle file.
 bool SystemStoreIsHashed();
-
-// A copy of the settings in force (defaults unless a test has set others).
-TestHooks CurrentTestHooks();
 
 }  // namespace vq::curl_layer

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "web/curl/curl_errors.h"
@@ -13,6 +14,7 @@
 #include "web/curl/endpoint.h"
 #include "web/curl/header_text.h"
 #include "web/curl/proxy_list.h"
+#include "web/curl/test_hooks.h"
 #include "web/curl/transfer.h"
 
 namespace vq::curl_layer {

@@ -10,8 +10,6 @@
 // InternetReadFile then streams the body. InternetCloseHandle releases any handle; closing a
 // parent before its children is allowed. Failures set the WinINet error code that GetLastError
 // (per thread) reports.
-#include <string>
-
 #include "web/wininet.h"
 
 namespace vq::curl_layer {
@@ -52,14 +50,5 @@ BOOL InternetSetOptionA(HINTERNET hInternet, DWORD dwOption, LPVOID lpBuffer, DW
 BOOL InternetCloseHandle(HINTERNET hInternet);
 // The code of the calling thread's last failure in this layer.
 DWORD GetLastError();
-
-// Test-only settings: a CA file trusted instead of the system store, and shorter timeouts.
-// Never taken from the environment or any user setting.
-struct TestHooks {
-  std::string caFile;
-  long connectTimeoutMs = 60000;
-  long stallTimeoutMs = 60000;
-};
-void SetTestHooks(const TestHooks& hooks);
 
 }  // namespace vq::curl_layer

@@ -40,7 +40,7 @@ Ended CloseDuring(LoopbackServer& server, HINTERNET request, CallOnRequest call)
 }
 
 TEST(Cancel, CloseDuringSendOrReadEndsItWithTheCancellationCode) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   struct Case {
     const char* name;
     bool headFirst;  // the server sends a head and then goes quiet inside the body
@@ -88,7 +88,7 @@ TEST(Cancel, CloseDuringSendOrReadEndsItWithTheCancellationCode) {
 
 // Closes racing against a transfer at every stage: nothing may crash or hang (ASan watches).
 TEST(Cancel, CloseRacingAWholeExchangeIsSafe) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   LoopbackServer server(test::Tls::kNone, [](Connection& connection) {
     while (auto request = connection.ReadRequest(2s)) {
       connection.Write("HTTP/1.1 200 OK\r\nContent-Length: 200000\r\n\r\n");

@@ -55,7 +55,7 @@ class Cookies : public ::testing::Test {
 
   const std::string path_;
 
-  ScopedHooks hooks_;
+  ScopedTestHooks hooks_;
   LoopbackServer server_;
 };
 

@@ -24,7 +24,7 @@ void ExpectSendFailed(const Result& result, DWORD error) {
 }
 
 TEST(Faults, ConnectionRefused) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   INTERNET_PORT port = 0;
   { port = LoopbackServer().Port(); }  // a port nobody listens on any more
   Call call;
@@ -33,7 +33,7 @@ TEST(Faults, ConnectionRefused) {
 }
 
 TEST(Faults, UnknownHost) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   Call call;
   call.host = "nowhere.invalid";
   call.port = 80;
@@ -43,7 +43,7 @@ TEST(Faults, UnknownHost) {
 // Host texts that would make an address of more than a host. Each would reach the server if it
 // were read as an address, so the server must see no connection at all.
 TEST(Faults, HostTextThatIsNoHostIsRefused) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   LoopbackServer server;
   server.Route("*", RawResponse(200, {}, "reached"));
   const std::string port = std::to_string(server.Port());
@@ -84,7 +84,7 @@ std::string Filler(std::size_t size) {
 }
 
 TEST(Faults, BrokenResponses) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   struct Case {
     const char* name;
     std::string bytes;  // sent after reading the request
@@ -100,8 +100,9 @@ TEST(Faults, BrokenResponses) {
       {"a header line past the limit",
        "HTTP/1.1 200 OK\r\nX-Big: " + std::string(curl_layer::kMaxHeaderLine, 'a') + "\r\n\r\n",
        false, curl_layer::ERROR_HTTP_HEADER_SIZE_OVERFLOW},
-      {"a head past the limit", "HTTP/1.1 200 OK\r\n" + Filler(curl_layer::kMaxHeaderBlock) + "\r\n",
-       false, curl_layer::ERROR_HTTP_HEADER_SIZE_OVERFLOW},
+      {"a head past the limit",
+       "HTTP/1.1 200 OK\r\n" + Filler(curl_layer::kMaxHeaderBlock) + "\r\n", false,
+       curl_layer::ERROR_HTTP_HEADER_SIZE_OVERFLOW},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,7 +117,7 @@ TEST(Faults, BrokenResponses) {
 
 // A head just inside the limit is an answer like any other.
 TEST(Faults, AHeadUpToTheLimitIsTaken) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n" +
                            Filler(curl_layer::kMaxHeaderBlock - 200) + "\r\n";
   ASSERT_LE(head.size(), curl_layer::kMaxHeaderBlock);
@@ -131,7 +132,7 @@ TEST(Faults, AHeadUpToTheLimitIsTaken) {
 
 // Servers that go quiet, against shortened timeouts: every case ends with the timeout code.
 TEST(Faults, StallsEndInATimeout) {
-  ScopedHooks hooks(/*connectMs=*/400, /*stallMs=*/400);
+  ScopedTestHooks hooks(/*connect=*/400ms, /*stall=*/400ms);
   struct Case {
     const char* name;
     Tls tls;
@@ -176,7 +177,7 @@ TEST(Faults, StallsEndInATimeout) {
 // Only silence counts: a slow body that keeps coming, and a reader that takes its time, are no
 // stall, however long the whole transfer lasts.
 TEST(Faults, NoOverallLimit) {
-  ScopedHooks hooks(/*connectMs=*/2000, /*stallMs=*/1000);
+  ScopedTestHooks hooks(/*connect=*/2s, /*stall=*/1s);
   LoopbackServer server(Tls::kNone, [](Connection& connection) {
     connection.ReadRequest();
     connection.Write("HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\n");

@@ -11,7 +11,7 @@ namespace vq::curl_test {
 namespace {
 
 TEST(Handles, NothingConnectsBeforeTheSend) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   LoopbackServer server;
   server.Route("*", RawResponse(200, {}, "ok"));
   OpenedRequest opened(server.Port());
@@ -33,7 +33,7 @@ TEST(Handles, NothingConnectsBeforeTheSend) {
 }
 
 TEST(Handles, ParentsMayCloseFirst) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   LoopbackServer server;
   server.Route("*", RawResponse(200, {}, "still here"));
   HINTERNET session = layer::InternetOpenA("agent", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);

@@ -1,9 +1,10 @@
 #pragma once
 // The shared WinINet test client, with what the layer's own tests add: requests opened on the
-// layer directly, calls aimed at a loopback server, and the layer's test hooks.
+// layer directly, calls aimed at a loopback server, and the layer's test settings.
 #include <string>
 
 #include "tests/support/loopback_server.h"
+#include "tests/support/scoped_test_hooks.h"
 #include "tests/web/wininet_client.h"
 #include "web/curl/curl_layer.h"
 
@@ -21,6 +22,7 @@ using test::LoopbackServer;
 using test::RawResponse;
 using test::RedirectResponse;
 using test::Request;
+using test::ScopedTestHooks;
 using test::Tls;
 
 // A session, a connection to 127.0.0.1:port and a GET of "/" opened on it but not sent, for
@@ -48,16 +50,5 @@ inline Call CallTo(const test::LoopbackServer& server, std::string object) {
 
 // The platform's table is the layer on Linux.
 inline Result Fetch(const Call& call) { return wire_test::Fetch(PlatformWinInetEntries(), call); }
-
-// Trusts the test CA and keeps the given timeouts for the lifetime of this object.
-class ScopedHooks {
- public:
-  explicit ScopedHooks(long connectMs = 60000, long stallMs = 60000) {
-    layer::SetTestHooks({test::LoopbackServer::CaFile(), connectMs, stallMs});
-  }
-  ~ScopedHooks() { layer::SetTestHooks({test::LoopbackServer::CaFile(), 60000, 60000}); }
-  ScopedHooks(const ScopedHooks&) = delete;
-  ScopedHooks& operator=(const ScopedHooks&) = delete;
-};
 
 }  // namespace vq::curl_test

@@ -30,7 +30,7 @@ class Proxy : public ::testing::Test {
     return call;
   }
 
-  ScopedHooks hooks_;
+  ScopedTestHooks hooks_;
   LoopbackServer proxy_;
   LoopbackServer direct_;
 };

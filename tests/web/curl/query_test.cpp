@@ -41,7 +41,7 @@ std::string Address(HINTERNET request) {
 }
 
 TEST(Queries, StatusAsNumberAndAsTextAndTheFinalAddress) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   LoopbackServer server;
   test::AddStandardRoutes(server);
   const std::string target = server.Url("/status?code=404");
@@ -67,7 +67,7 @@ TEST(Queries, StatusAsNumberAndAsTextAndTheFinalAddress) {
 }
 
 TEST(Queries, ConnectTimeoutIsSetOnAnyHandleAndTakenOverByLaterRequests) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   Handle session(layer::InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
   DWORD timeout = 1234;
   ASSERT_TRUE(layer::InternetSetOptionA(session.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &timeout,
@@ -116,7 +116,7 @@ class SilentListener {
 };
 
 TEST(Queries, ConnectTimeoutEndsAHandshakeThatHangs) {
-  ScopedHooks hooks(60000, 60000);
+  ScopedTestHooks hooks(60s, 60s);
   SilentListener server;
   OpenedRequest opened(server.Port());
   Handle request(layer::HttpOpenRequestA(opened.connection.get(), "GET", "/", nullptr, nullptr,

@@ -14,7 +14,7 @@ class Redirects : public ::testing::Test {
  protected:
   Redirects() { server_.Route("/final", RawResponse(200, {}, "final")); }
 
-  ScopedHooks hooks_;
+  ScopedTestHooks hooks_;
   LoopbackServer server_;
 };
 

@@ -26,7 +26,7 @@ class RequestWire : public ::testing::Test {
   }
   std::string Host() const { return "Host: 127.0.0.1:" + std::to_string(server_.Port()) + "\r\n"; }
 
-  ScopedHooks hooks_;
+  ScopedTestHooks hooks_;
   LoopbackServer server_;
 };
 

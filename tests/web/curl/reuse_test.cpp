@@ -15,7 +15,7 @@ namespace {
 constexpr int kCalls = 10;
 
 TEST(Reuse, SequentialCallsToAKeepAliveServerShareOneConnection) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   for (const Tls tls : {Tls::kNone, Tls::kTrusted}) {
     SCOPED_TRACE(tls == Tls::kNone ? "http" : "https");
     LoopbackServer server(tls);
@@ -36,7 +36,7 @@ TEST(Reuse, SequentialCallsToAKeepAliveServerShareOneConnection) {
 // the connection open all the same: every call is answered, and no connection is used after
 // the server asked for it to end.
 TEST(Reuse, ServersThatEndTheConnectionStillAnswerEveryCall) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   struct Case {
     const char* name;
     bool saysClose;
@@ -63,7 +63,7 @@ TEST(Reuse, ServersThatEndTheConnectionStillAnswerEveryCall) {
 // A request closed with its body unread, or cut off in the middle, leaves nothing behind for the
 // next one: that one reads its own response, not the rest of the other's.
 TEST(Reuse, BodyLeftUnreadIsNotReadByTheNextRequest) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   LoopbackServer server;
   const std::string big(4 << 20, 'b');
   server.Route("/", RawResponse(200, {}, big));
@@ -104,7 +104,7 @@ TEST(Reuse, BodyLeftUnreadIsNotReadByTheNextRequest) {
 
 // The cookie store and INTERNET_FLAG_NO_COOKIES act per request on a connection that is reused.
 TEST(Reuse, CookiesFollowEachRequestsFlagsOnAReusedConnection) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   LoopbackServer server;
   // A path of each run's own: the process's store outlives the server.
   static int run = 0;
@@ -134,7 +134,7 @@ TEST(Reuse, CookiesFollowEachRequestsFlagsOnAReusedConnection) {
 // A connection to a proxy serves only calls through that proxy; calls that go direct, or through
 // another proxy, have their own.
 TEST(Reuse, ProxyConnectionsServeOnlyTheirProxy) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   LoopbackServer first;
   LoopbackServer second;
   LoopbackServer direct;
@@ -163,7 +163,7 @@ TEST(Reuse, ProxyConnectionsServeOnlyTheirProxy) {
 // A certificate that is good for 127.0.0.1 only: a kept connection and TLS session to that
 // address never let localhost, the same address under another name, through unchecked.
 TEST(Reuse, HttpsReuseStillChecksEachHostName) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   LoopbackServer server(Tls::kAddressOnly);
   server.Route("*", RawResponse(200, {}, "secure"));
   Call byAddress = CallTo(server, "/");

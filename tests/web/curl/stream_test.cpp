@@ -20,7 +20,7 @@ constexpr std::size_t kPiece = 64 * 1024;
 char PatternByte(std::size_t i) { return static_cast<char>((i * 7 + i / 4093) % 256); }
 
 TEST(Streaming, AnUnreadBodyStaysOnTheServersSide) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   std::atomic<std::size_t> written{0};
   LoopbackServer server(test::Tls::kNone, [&](Connection& connection) {
     connection.ReadRequest();
@@ -65,7 +65,7 @@ TEST(Streaming, AnUnreadBodyStaysOnTheServersSide) {
 // The send comes back with the header block alone: here the server sends the body only once
 // the send has returned.
 TEST(Streaming, SendReturnsWhenTheHeadIsIn) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   std::atomic<bool> sendReturned{false};
   std::atomic<bool> serverWaitedInVain{false};
   LoopbackServer server(test::Tls::kNone, [&](Connection& connection) {
@@ -87,7 +87,7 @@ TEST(Streaming, SendReturnsWhenTheHeadIsIn) {
 }
 
 TEST(Streaming, ClosingMidBodyStopsTheTransfer) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   std::atomic<bool> writeFailed{false};
   LoopbackServer server(test::Tls::kNone, [&](Connection& connection) {
     connection.ReadRequest();

@@ -22,7 +22,7 @@ TEST(Stress, ThousandsOfHttpsCallsAreAllAnswered) {
   constexpr int kThreads = 8;
   constexpr int kCallsEach = 300;
   constexpr int kCloseEvery = 25;
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   LoopbackServer server(Tls::kTrusted);
   server.Route("/keep", [](Connection& connection, const Request& request) {
     connection.Write(RawResponse(200, {}, request.Query()));
@@ -60,7 +60,7 @@ TEST(Stress, CookiesOfManyThreadsAtOnceStayExact) {
   constexpr int kNames = 6;        // 8 * 6 + 1 stays under the 150 cookies libcurl sends at most
   constexpr int kDropEvery = 7;    // a deletion now and then
   constexpr int kCloseEvery = 20;  // and a new connection (a new handshake over HTTPS)
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   // A path of each run's own: the process's store outlives the servers.
   static int run = 0;
   const std::string path = "/stress-cookies-" + std::to_string(++run);

@@ -25,7 +25,7 @@ void OnThreads(Work work) {
 }
 
 TEST(Threads, ParallelCallsEachGetTheirOwnAnswer) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   for (const Tls tls : {Tls::kNone, Tls::kTrusted}) {
     SCOPED_TRACE(tls == Tls::kNone ? "http" : "https");
     LoopbackServer server(tls);
@@ -49,7 +49,7 @@ TEST(Threads, ParallelCallsEachGetTheirOwnAnswer) {
 // sends what the others stored. (Fewer than the 150 cookies that libcurl sends at most.)
 TEST(Threads, OneCookieStoreForThreadsAtWork) {
   constexpr int kCookiesEach = 10;
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   LoopbackServer server;
   server.Route("/threads-cookies/set", [](Connection& connection, const Request& request) {
     connection.Write(
@@ -79,7 +79,7 @@ TEST(Threads, OneCookieStoreForThreadsAtWork) {
 // A request sent on one thread and read on another, while the first thread goes on with calls
 // of its own on the connections it keeps.
 TEST(Threads, RequestReadOnAnotherThreadThanItWasSentOn) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   LoopbackServer server;
   const std::string big(8 << 20, 'b');
   server.Route("/big", RawResponse(200, {}, big));

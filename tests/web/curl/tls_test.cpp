@@ -11,7 +11,7 @@ namespace vq::curl_test {
 namespace {
 
 TEST(Tls, TrustedCertificateForAddressAndName) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   LoopbackServer server(Tls::kTrusted);
   server.Route("*", RawResponse(200, {}, "secret"));
   for (const std::string host : {"127.0.0.1", "localhost"}) {
@@ -46,7 +46,7 @@ TEST(Tls, CertificateFaultsNamedApart) {
        layer::ERROR_INTERNET_SEC_INVALID_CERT},
       {"not signed by the CA it names", Tls::kBadSignature, layer::ERROR_INTERNET_SEC_INVALID_CERT},
   };
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   for (const Case& c : cases) {
     LoopbackServer server(c.mode);
     server.Route("*", RawResponse(200, {}, "secret"));
@@ -65,18 +65,17 @@ TEST(Tls, CertificateFaultsNamedApart) {
 }
 
 TEST(Tls, SystemStoreAloneDoesNotKnowTheTestCa) {
-  layer::SetTestHooks({"", 60000, 60000});
+  const ScopedTestHooks systemStoreOnly(layer::TestHooks{});
   LoopbackServer server(Tls::kTrusted);
   server.Route("*", RawResponse(200, {}, "secret"));
   const Result result = Fetch(CallTo(server, "/"));
-  layer::SetTestHooks({LoopbackServer::CaFile(), 60000, 60000});
   EXPECT_FALSE(result.sent);
   EXPECT_EQ(result.sendError, ERROR_INTERNET_INVALID_CA);
   EXPECT_EQ(server.RequestCount(), 0u);
 }
 
 TEST(Tls, SecureFlagAloneChoosesTheScheme) {
-  ScopedHooks hooks;
+  ScopedTestHooks hooks;
   LoopbackServer secure(Tls::kTrusted);
   secure.Route("*", RawResponse(200, {}, "secure"));
   // Answers in plain http at once, whatever comes.

@@ -30,7 +30,7 @@ class WireServers : public ::testing::Test {
             tls6_ ? tls6_->Port() : INTERNET_PORT{0}};
   }
 
-  ScopedHooks hooks_;
+  ScopedTestHooks hooks_;
   LoopbackServer plain_;
   LoopbackServer tls_{Tls::kTrusted};
   LoopbackServer proxy_;

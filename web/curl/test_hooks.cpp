@@ -1,0 +1,24 @@
+#include "web/curl/test_hooks.h"
+
+#include <mutex>
+
+namespace vq::curl_layer {
+
+namespace {
+
+std::mutex hooksMutex;
+TestHooks hooks;
+
+}  // namespace
+
+TestHooks CurrentTestHooks() {
+  std::lock_guard<std::mutex> lock(hooksMutex);
+  return hooks;
+}
+
+void SetTestHooks(const TestHooks& newHooks) {
+  std::lock_guard<std::mutex> lock(hooksMutex);
+  hooks = newHooks;
+}
+
+}  // namespace vq::curl_layer
