@@ -8,6 +8,7 @@
 
 #include "app/cli/help_format.h"
 #include "app/cli/report.h"
+#include "app/gbk_convert.h"
 
 namespace vq::cli {
 namespace {
@@ -21,7 +22,8 @@ CLI::App* Selected(CLI::App& program) {
 }
 
 int ShowHelp(const CLI::App& app) {
-  WriteOut(app.get_formatter()->make_help(&app, FullName(app), CLI::AppFormatMode::Normal));
+  WriteOut(Utf8ToLocale(
+      app.get_formatter()->make_help(&app, FullName(app), CLI::AppFormatMode::Normal)));
   return Code(FinishStandardOutput(ExitStatus::kSuccess));
 }
 

@@ -68,9 +68,10 @@ std::string Section(const char* title, const std::vector<Row>& rows, std::size_t
   std::size_t widest = 0;
   for (const Row& row : rows) widest = std::max(widest, DisplayWidth(row.first));
   std::size_t column = kIndent + std::min(widest, kWidestName) + 2;
-  // A narrow terminal gets each description on lines of its own.
+  // A narrow terminal gets each description on lines of its own, indented past the long names
+  // (which start at kIndent + 4) so that a description never lines up with an option.
   const bool below = width < column + kNarrowestText;
-  if (below) column = kIndent + 4;
+  if (below) column = kIndent + 8;
   std::string out = "\n" + std::string(Tr(title)) + "\n";
   for (const auto& [name, description] : rows) {
     out += std::string(kIndent, ' ') + name;

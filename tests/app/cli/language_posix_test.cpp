@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/cli/text_columns.h"
+#include "app/gbk_convert.h"
 #include "tests/app/run_program_posix.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/standard_routes.h"
@@ -18,9 +20,10 @@ namespace {
 using testing::HasSubstr;
 using testing::StartsWith;
 
-// The locale's variables for a run in the zh_CN.UTF-8 locale of the build tree.
-std::vector<std::string> Chinese(std::vector<std::string> more = {}) {
-  more.push_back("LANG=zh_CN.UTF-8");
+// The locale's variables for a run in a locale of the build tree (zh_CN.UTF-8 by default).
+std::vector<std::string> Chinese(std::vector<std::string> more = {},
+                                 const std::string& locale = "zh_CN.UTF-8") {
+  more.push_back("LANG=" + locale);
   more.push_back("LOCPATH=" VQ_TEST_LOCPATH);
   more.push_back("LSAN_OPTIONS=print_suppressions=0:suppressions=" VQ_TEST_LSAN_SUPPRESSIONS);
   return more;
@@ -173,6 +176,17 @@ TEST_F(CliLanguageTest, ScriptsReadEnglishInAnyLanguage) {
   EXPECT_THAT(body.err, HasSubstr("无法连接")) << "people still read their language";
 }
 
+TEST_F(CliLanguageTest, TextForPeopleInTheLocalesEncoding) {
+  const std::vector<std::string> gbk = Chinese({}, "zh_CN.GBK");
+  const ProgramResult help = RunProgram(VQ_CLI_PATH, {"get", "--help"}, {}, {}, gbk);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_THAT(help.out, StartsWith(Utf8ToGbk("用法：vidquill-cli get [选项]")));
+  const ProgramResult failure =
+      RunProgram(VQ_CLI_PATH, {"resolve", closedOrigin_ + "/share"}, {}, {}, gbk);
+  EXPECT_EQ(failure.exitCode, 7);
+  EXPECT_THAT(failure.err, StartsWith(Utf8ToGbk("vidquill-cli resolve: 无法下载 ")));
+}
+
 TEST_F(CliLanguageTest, ProgressInTheUsersLanguage) {
   const std::string big = server_.Url("/big?mib=3");
   const std::string english =
@@ -218,6 +232,19 @@ TEST(CliHelpTest, WrappedToTheTerminalInEachLanguage) {
       const std::string shown = StandardOutputOnATerminal(VQ_CLI_PATH, args, 50, locale);
       EXPECT_LE(Widest(shown), 50u) << shown;
       EXPECT_GT(Widest(shown), 40u) << shown;
+      // Too narrow for two columns: a description goes below its option, never level with the
+      // long names (which start in column 6).
+      const std::string narrow = StandardOutputOnATerminal(VQ_CLI_PATH, args, 40, locale);
+      EXPECT_LE(Widest(narrow), 40u) << narrow;
+      const std::size_t options = narrow.find(chinese ? "选项：" : "Options:");
+      EXPECT_NE(options, std::string::npos) << narrow;
+      std::istringstream lines(narrow.substr(options == std::string::npos ? 0 : options));
+      for (std::string line; std::getline(lines, line);) {
+        const std::size_t indent = line.find_first_not_of(' ');
+        if (indent == 6) {
+          EXPECT_EQ(line[6], '-') << narrow;
+        }
+      }
     }
     EXPECT_GT(widest, 70u) << "the help fills its 80 columns";
   }
