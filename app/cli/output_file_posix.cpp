@@ -12,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/message.h"
 #include "app/cli/output_file.h"
+#include "app/gbk_convert.h"
 
 namespace vq::cli {
 
@@ -32,6 +34,12 @@ std::optional<std::size_t> TerminalColumns(std::FILE* stream) {
 }
 
 namespace platform {
+namespace {
+
+// The program's own reason in the locale's encoding, as strerror's are.
+std::string Reason(const char* english) { return Utf8ToLocale(Tr(english)); }
+
+}  // namespace
 
 bool NameExists(const std::string& name) {
   struct stat info {};
@@ -58,7 +66,7 @@ std::optional<std::string> LinkTarget(const std::string& name, std::string& erro
     struct stat info {};
     if (lstat(current.c_str(), &info) != 0) {
       if (hop == 0 || errno != ENOENT) return current;
-      error = "a symbolic link to nothing";
+      error = Reason(TrMark("a symbolic link to nothing"));
       return std::nullopt;
     }
     if (!S_ISLNK(info.st_mode)) return current;
@@ -95,7 +103,7 @@ LockedFile::Open LockedFile::Create(const std::string& name, std::uint64_t keep,
   }
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = "not a regular file";
+    error = Reason(TrMark("not a regular file"));
     close(fd);
     return Open::kFailed;
   }
@@ -103,8 +111,9 @@ LockedFile::Open LockedFile::Create(const std::string& name, std::uint64_t keep,
   if (static_cast<std::uint64_t>(info.st_size) < keep ||
       ftruncate(fd, static_cast<off_t>(keep)) != 0 ||
       lseek(fd, static_cast<off_t>(keep), SEEK_SET) < 0) {
-    error = static_cast<std::uint64_t>(info.st_size) < keep ? "shorter than the bytes to keep"
-                                                            : std::strerror(errno);
+    error = static_cast<std::uint64_t>(info.st_size) < keep
+                ? Reason(TrMark("shorter than the bytes to keep"))
+                : std::strerror(errno);
     close(fd);
     return Open::kFailed;
   }

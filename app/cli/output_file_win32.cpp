@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/cli/message.h"
 #include "app/cli/output_file.h"
 #include "app/gbk_convert_win32.h"
 
@@ -96,7 +97,8 @@ LockedFile::Open LockedFile::Create(const std::string& name, std::uint64_t keep,
   at.QuadPart = static_cast<LONGLONG>(keep);
   if (!GetFileSizeEx(handle, &size) || static_cast<std::uint64_t>(size.QuadPart) < keep ||
       !SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) || !SetEndOfFile(handle)) {
-    error = static_cast<std::uint64_t>(size.QuadPart) < keep ? "shorter than the bytes to keep"
+    // The program's own reasons are UTF-8, this platform's multibyte side, like SystemWords.
+    error = static_cast<std::uint64_t>(size.QuadPart) < keep ? Tr("shorter than the bytes to keep")
                                                              : SystemWords(GetLastError());
     CloseHandle(handle);
     return Open::kFailed;
@@ -122,7 +124,7 @@ std::unique_ptr<LockedFile> LockedFile::CreateUnique(const std::string& prefix, 
       return nullptr;
     }
   }
-  error = "no free temporary name";
+  error = Tr("no free temporary name");
   return nullptr;
 }
 

@@ -2,6 +2,7 @@
 // a Chinese locale and in English under C; what scripts read stays English.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
@@ -119,11 +120,18 @@ TEST_F(CliLanguageTest, FailuresInEachLanguageWithTheSameStatus) {
        2,
        "vidquill-cli fetch: --json and --include exclude each other",
        "vidquill-cli fetch: --json 和 --include 不能同时使用"},
+      // The program's own reason beside the system's.
+      {{"fetch", "-o", "dangling", share},
+       23,
+       "vidquill-cli fetch: cannot write 'dangling': a symbolic link to nothing",
+       "vidquill-cli fetch: 无法写入“dangling”：符号链接指向的文件不存在"},
   };
+  // Nothing here saves a file; a folder of its own, with a symbolic link that leads nowhere.
+  char folderTemplate[] = "/tmp/vq-language-XXXXXX";
+  const std::string folder = mkdtemp(folderTemplate);
+  ASSERT_EQ(symlink("nowhere", (folder + "/dangling").c_str()), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
-    // Nothing here saves a file; a folder of its own all the same.
-    const std::string folder = testing::TempDir();
     const ProgramResult english = RunProgram(VQ_CLI_PATH, c.args, {}, folder, {"LANG=C"});
     const ProgramResult chinese = RunProgram(VQ_CLI_PATH, c.args, {}, folder, Chinese());
     EXPECT_EQ(english.exitCode, c.status);
@@ -135,6 +143,9 @@ TEST_F(CliLanguageTest, FailuresInEachLanguageWithTheSameStatus) {
       EXPECT_THAT(chinese.err, HasSubstr("\n请运行“vidquill-cli"));
     }
   }
+  EXPECT_EQ(FolderFiles(folder), std::vector<std::string>{"dangling"});
+  unlink((folder + "/dangling").c_str());
+  rmdir(folder.c_str());
 }
 
 TEST_F(CliLanguageTest, LanguageAndTheLocaleVariables) {
