@@ -209,19 +209,20 @@ ExitStatus FetchRun::NoResponse(const ExchangeOutcome& outcome) {
     if (writeFailed_) SayWriteFailure();
   }
   const bool plainHttp = ToLowerCase(TextLeft(request_.url, 5)) != "https";
-  const Message where =
-      options_.proxy && plainHttp
-          ? Msg("%1 through proxy %2", Native(options_.url), Native(*options_.proxy))
-          : Message("%1", Native(options_.url));
+  const auto noResponse = [&](const Message& note) {
+    return options_.proxy && plainHttp ? Msg("no response from %1 through proxy %2%3",
+                                             Native(options_.url), Native(*options_.proxy), note)
+                                       : Msg("no response from %1%2", Native(options_.url), note);
+  };
   if (const Message note = PortNote(request_.url, outcome); !note.empty()) {
     Say(Msg("no response from %1%2", Native(options_.url), note));
     return ExitStatus::kBadAddress;
   }
   if (outcome.cancelled) {
-    Say(Msg("no response from %1%2", where, CancelNote(outcome, options_.network)));
+    Say(noResponse(CancelNote(outcome, options_.network)));
     return ExitStatus::kTimeout;
   }
-  Say(Msg("no response from %1%2", where, ErrorNote(outcome.error)));
+  Say(noResponse(ErrorNote(outcome.error)));
   return NoResponseStatus(outcome);
 }
 

@@ -120,6 +120,20 @@ TEST_F(CliLanguageTest, FailuresInEachLanguageWithTheSameStatus) {
        2,
        "vidquill-cli fetch: --json and --include exclude each other",
        "vidquill-cli fetch: --json 和 --include 不能同时使用"},
+      // A proxy that cannot be reached: WinINet's code does not tell it from the server.
+      {{"fetch", "-x", closedOrigin_.substr(7), "http://v.example/x"},
+       7,
+       "vidquill-cli fetch: no response from http://v.example/x through proxy " +
+           closedOrigin_.substr(7) + " (cannot connect, error 12029)",
+       "vidquill-cli fetch: http://v.example/x（经由代理 " + closedOrigin_.substr(7) +
+           "）没有响应（无法连接，错误 12029）"},
+      // A time limit's note.
+      {{"resolve", "--max-time", "1", server_.Url("/stall?ms=3000")},
+       28,
+       "vidquill-cli resolve: incomplete page from " + server_.Url("/stall?ms=3000") +
+           " (2 of 100 bytes) (--max-time 1 s passed)",
+       "vidquill-cli resolve: " + server_.Url("/stall?ms=3000") +
+           " 的页面没有下载完整（2/100 字节）（已超过 --max-time 限定的 1 秒），请重试"},
       // The program's own reason beside the system's.
       {{"fetch", "-o", "dangling", share},
        23,
