@@ -1,25 +1,26 @@
 #include "app/cli/interruption.h"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace vq::cli {
 namespace {
 
 std::mutex registryMutex;
-InterruptionCleanup* current = nullptr;
+std::vector<InterruptionCleanup*> alive;
 
 }  // namespace
 
 InterruptionCleanup::InterruptionCleanup(std::function<void()> cleanup)
     : cleanup_(std::move(cleanup)) {
   const std::lock_guard lock(registryMutex);
-  previous_ = current;
-  current = this;
+  alive.push_back(this);
 }
 
 InterruptionCleanup::~InterruptionCleanup() {
   const std::lock_guard lock(registryMutex);
-  if (current == this) current = previous_;
+  alive.erase(std::find(alive.begin(), alive.end(), this));
 }
 
 namespace detail {
@@ -27,7 +28,9 @@ namespace detail {
 void RunInterruptionCleanup() {
   // Never unlocked: the program ends on this thread, and the cleanup's objects must outlive it.
   registryMutex.lock();
-  if (current != nullptr && current->cleanup_) current->cleanup_();
+  for (InterruptionCleanup* each : alive) {
+    if (each->cleanup_) each->cleanup_();
+  }
 }
 
 }  // namespace detail

@@ -14,13 +14,13 @@ namespace vq::cli {
 void HandleInterruptions();
 
 namespace detail {
-// For the platform's handler: runs the cleanup registered now, if any, and keeps any other
+// For the platform's handler: runs every cleanup alive now, oldest first, and keeps any other
 // from being registered or ended until the program ends.
 void RunInterruptionCleanup();
 }  // namespace detail
 
-// While alive, an interruption runs cleanup before the program ends. One at a time: the latest
-// made is the one run.
+// While alive, an interruption runs cleanup before the program ends. Several may be alive at
+// once (one per download under get -j), made and ended in any order.
 class InterruptionCleanup {
  public:
   explicit InterruptionCleanup(std::function<void()> cleanup);
@@ -31,7 +31,6 @@ class InterruptionCleanup {
  private:
   friend void detail::RunInterruptionCleanup();
   std::function<void()> cleanup_;
-  InterruptionCleanup* previous_;
 };
 
 }  // namespace vq::cli

@@ -5,11 +5,14 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/cli/interruption.h"
 #include "tests/app/cli/child_process_posix.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/standard_routes.h"
@@ -86,6 +89,57 @@ TEST_F(InterruptTest, GetKeepsThePartUnderTheVideosName) {
             "vidquill-cli get: interrupted: 300000 of 1000000 bytes kept in clip.mp4.part\n");
   EXPECT_EQ(child.Out(), "") << "no saved name";
   EXPECT_EQ(Files(), (std::vector<std::string>{"clip.mp4.part", "clip.mp4.part.info"}));
+}
+
+// Under -j every download under way keeps what arrived and says so, not only the latest begun.
+TEST_F(InterruptTest, GetJobsEachKeepTheirPart) {
+  std::vector<std::string> pages;
+  for (const std::string name : {"one", "two"}) {
+    const std::string video =
+        server_.Url("/ranged/" + name + ".mp4?bytes=" + std::to_string(kTotal) +
+                    "&cut=" + std::to_string(kHeldAt) + "&hold=60000&x=.jpg");
+    server_.Route("/s/" + name, RawResponse(200, {{"Content-Type", "text/html"}},
+                                            "<img class=\"video-preview\" src=\"" + video + "\">"));
+    pages.push_back(server_.Url("/s/" + name));
+  }
+  Child child({"get", "-j", "2", pages[0], pages[1]}, folder_);
+  ASSERT_TRUE(WaitForFileSize(InFolder("one.mp4.part"), kHeldAt));
+  ASSERT_TRUE(WaitForFileSize(InFolder("two.mp4.part"), kHeldAt));
+  child.Signal(SIGTERM);
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFSIGNALED(status)) << child.Err();
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  const std::string err = child.Err();
+  for (const std::string name : {"one", "two"}) {
+    EXPECT_NE(err.find("vidquill-cli get: interrupted: 300000 of 1000000 bytes kept in " + name +
+                       ".mp4.part\n"),
+              std::string::npos)
+        << err;
+    EXPECT_TRUE(ReadWholeFile(InFolder(name + ".mp4.part")) == RangedBody(0, kHeldAt));
+  }
+}
+
+// Cleanups end in any order (jobs finish as they finish): an interruption runs those alive,
+// never one that has ended. Makes and ends some out of order, runs the interruption's cleanup
+// and says which ran.
+void RunCleanupsMadeOutOfOrder() {
+  std::string ran;
+  const auto mark = [&ran](char c) { return [&ran, c] { ran += c; }; };
+  auto first = std::make_unique<cli::InterruptionCleanup>(mark('1'));
+  auto second = std::make_unique<cli::InterruptionCleanup>(mark('2'));
+  first.reset();
+  second.reset();
+  const cli::InterruptionCleanup third(mark('3'));
+  auto fourth = std::make_unique<cli::InterruptionCleanup>(mark('4'));
+  const cli::InterruptionCleanup fifth(mark('5'));
+  fourth.reset();
+  cli::detail::RunInterruptionCleanup();
+  std::fprintf(stderr, "ran %s\n", ran.c_str());
+  std::_Exit(0);
+}
+
+TEST(InterruptionCleanupTest, RunsEveryOneAliveAndNoneEnded) {
+  EXPECT_EXIT(RunCleanupsMadeOutOfOrder(), testing::ExitedWithCode(0), "ran 35\n");
 }
 
 // Standard output with -o -: what arrived has gone out, nothing else.
