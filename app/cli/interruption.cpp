@@ -4,6 +4,8 @@
 #include <mutex>
 #include <vector>
 
+#include "app/cli/report.h"
+
 namespace vq::cli {
 namespace {
 
@@ -12,7 +14,7 @@ std::vector<InterruptionCleanup*> alive;
 
 }  // namespace
 
-InterruptionCleanup::InterruptionCleanup(std::function<void()> cleanup)
+InterruptionCleanup::InterruptionCleanup(std::function<Message()> cleanup)
     : cleanup_(std::move(cleanup)) {
   const std::lock_guard lock(registryMutex);
   alive.push_back(this);
@@ -28,9 +30,13 @@ namespace detail {
 void RunInterruptionCleanup() {
   // Never unlocked: the program ends on this thread, and the cleanup's objects must outlive it.
   registryMutex.lock();
+  std::vector<Message> lines;
   for (InterruptionCleanup* each : alive) {
-    if (each->cleanup_) each->cleanup_();
+    if (each->cleanup_) lines.push_back(each->cleanup_());
   }
+  // Only now: saying keeps the output lock to the end, and a download's thread may hold its
+  // progress line's lock while it waits for that one, which a later cleanup takes.
+  for (const Message& line : lines) SayOnInterruption(line);
 }
 
 }  // namespace detail

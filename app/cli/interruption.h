@@ -7,6 +7,8 @@
 // A second interruption during the cleanup ends the program at once.
 #include <functional>
 
+#include "app/cli/message.h"
+
 namespace vq::cli {
 
 // Takes the interruptions from now on. Called before any other thread starts, since on Linux
@@ -14,23 +16,24 @@ namespace vq::cli {
 void HandleInterruptions();
 
 namespace detail {
-// For the platform's handler: runs every cleanup alive now, oldest first, and keeps any other
-// from being registered or ended until the program ends.
+// For the platform's handler: runs every cleanup alive now, oldest first, then says their
+// lines, and keeps any other cleanup from being registered or ended until the program ends.
 void RunInterruptionCleanup();
 }  // namespace detail
 
-// While alive, an interruption runs cleanup before the program ends. Several may be alive at
-// once (one per download under get -j), made and ended in any order.
+// While alive, an interruption runs cleanup before the program ends; it gives the line that
+// says what it kept. Several may be alive at once (one per download under get -j), made and
+// ended in any order.
 class InterruptionCleanup {
  public:
-  explicit InterruptionCleanup(std::function<void()> cleanup);
+  explicit InterruptionCleanup(std::function<Message()> cleanup);
   ~InterruptionCleanup();
   InterruptionCleanup(const InterruptionCleanup&) = delete;
   InterruptionCleanup& operator=(const InterruptionCleanup&) = delete;
 
  private:
   friend void detail::RunInterruptionCleanup();
-  std::function<void()> cleanup_;
+  std::function<Message()> cleanup_;
 };
 
 }  // namespace vq::cli

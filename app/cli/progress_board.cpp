@@ -111,6 +111,15 @@ void ProgressBoard::End(std::size_t row) {
   });
 }
 
+bool ProgressBoard::EndWithin(std::size_t row, std::uint64_t bytes,
+                              std::chrono::milliseconds wait) {
+  if (!enabled_) return true;
+  return WithOutputLockFor(wait, [&] {
+    Update(row, bytes);
+    End(row);
+  });
+}
+
 std::vector<const ProgressBoard::Row*> ProgressBoard::ShownRows() const {
   std::vector<const Row*> shown;
   for (const Row& row : rows_) {

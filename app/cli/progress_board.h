@@ -52,6 +52,9 @@ class ProgressBoard final : public FootLines {
                     std::uint64_t start = 0);
   void Update(std::size_t row, std::uint64_t bytes);
   void End(std::size_t row);
+  // Update and End for an interruption's thread: false, nothing done, when the output lock was
+  // not had within wait.
+  bool EndWithin(std::size_t row, std::uint64_t bytes, std::chrono::milliseconds wait);
 
   void Erase() override;
   void Draw() override;

@@ -15,6 +15,7 @@ namespace {
 constexpr std::uint64_t kShownAbove = 1 << 20;
 constexpr auto kInterval = std::chrono::milliseconds(200);
 constexpr std::size_t kPadded = 60;
+constexpr auto kInterruptionWait = std::chrono::seconds(1);
 
 std::string Size(double bytes) {
   const char* const units[] = {"B", "KiB", "MiB", "GiB", "TiB"};
@@ -98,7 +99,14 @@ void ProgressLine::Finish(std::uint64_t bytes) {
 }
 
 void ProgressLine::Finish() {
-  const std::lock_guard lock(mutex_);
+  const std::unique_lock lock(mutex_, kInterruptionWait);
+  if (!lock.owns_lock()) return;
+  if (board_ && !board_->EndWithin(row_, last_, kInterruptionWait)) return;
+  if (board_) {
+    finished_ = true;
+    board_ = nullptr;
+    return;
+  }
   FinishLocked(last_);
 }
 

@@ -33,6 +33,8 @@ class ProgressLine {
   // Shows the last state and ends the line, when anything was shown; once. Also from another
   // thread (an interruption's).
   void Finish(std::uint64_t bytes);
+  // The interruption's: gives up after a short wait for a lock that a thread blocked on a write
+  // holds.
   void Finish();
 
  private:
@@ -48,7 +50,7 @@ class ProgressLine {
   bool finished_ = false;
   std::uint64_t start_;
   std::uint64_t last_;
-  std::mutex mutex_;
+  std::timed_mutex mutex_;
   ProgressBoard* board_ = nullptr;
   std::size_t row_ = 0;
 };

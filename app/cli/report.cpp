@@ -142,4 +142,11 @@ void WithOutputLock(const std::function<void()>& work) {
   work();
 }
 
+bool WithOutputLockFor(std::chrono::milliseconds wait, const std::function<void()>& work) {
+  const std::unique_lock<std::recursive_timed_mutex> lock(outputMutex, wait);
+  if (!lock.owns_lock()) return false;
+  work();
+  return true;
+}
+
 }  // namespace vq::cli

@@ -2,6 +2,7 @@
 // What a command writes: lines for people on standard error, results on standard output, and
 // what a failure is made of. Standard output is written through here alone, so that a write
 // error on it is seen by every command.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -87,5 +88,8 @@ class FootLines {
 void SetFootLines(FootLines* lines);
 // Runs work with the output lock held, so that what it writes never cuts into another line.
 void WithOutputLock(const std::function<void()>& work);
+// The same for an interruption's thread, which must not wait long (a write to a pipe nobody
+// reads may hold the lock): false, work not run, when the lock was not had within wait.
+bool WithOutputLockFor(std::chrono::milliseconds wait, const std::function<void()>& work);
 
 }  // namespace vq::cli

@@ -60,7 +60,7 @@ SavedBody::Step SavedBody::OnResponse(const ExchangeOutcome& soFar, bool save) {
   ProgressLine* progress = progress_.get();
   onInterruption_ = std::make_unique<InterruptionCleanup>([output, progress] {
     progress->Finish();
-    SayOnInterruption(output->Interrupt());
+    return output->Interrupt();
   });
   return Step::kWrite;
 }

@@ -22,9 +22,10 @@ namespace vq::test {
 class Child {
  public:
   // Standard output to a file of its own, unless stdoutPath names another ("-": closed;
-  // "fd:N": the test's descriptor N).
+  // "fd:N": the test's descriptor N); standard error to a file of its own, or with "fd:N" in
+  // stderrPath the test's descriptor N.
   Child(const std::vector<std::string>& args, const std::string& folder,
-        const std::string& stdoutPath = {}) {
+        const std::string& stdoutPath = {}, const std::string& stderrPath = {}) {
     char files[] = "/tmp/vq-child-XXXXXX";
     files_ = mkdtemp(files);
     std::vector<std::string> argText{VQ_CLI_PATH};
@@ -46,8 +47,12 @@ class Child {
       posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                        0600);
     }
-    posix_spawn_file_actions_addopen(&actions, 2, (files_ + "/err").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (stderrPath.rfind("fd:", 0) == 0) {
+      posix_spawn_file_actions_adddup2(&actions, std::stoi(stderrPath.substr(3)), 2);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 2, (files_ + "/err").c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);

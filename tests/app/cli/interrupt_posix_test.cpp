@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -120,26 +121,26 @@ TEST_F(InterruptTest, GetJobsEachKeepTheirPart) {
 }
 
 // Cleanups end in any order (jobs finish as they finish): an interruption runs those alive,
-// never one that has ended. Makes and ends some out of order, runs the interruption's cleanup
-// and says which ran.
+// never one that has ended, and says their lines. Makes and ends some out of order, then runs
+// the interruption's cleanup.
 void RunCleanupsMadeOutOfOrder() {
-  std::string ran;
-  const auto mark = [&ran](char c) { return [&ran, c] { ran += c; }; };
-  auto first = std::make_unique<cli::InterruptionCleanup>(mark('1'));
-  auto second = std::make_unique<cli::InterruptionCleanup>(mark('2'));
+  const auto line = [](const char* text) { return [text] { return cli::Msg(text); }; };
+  auto first = std::make_unique<cli::InterruptionCleanup>(line("first"));
+  auto second = std::make_unique<cli::InterruptionCleanup>(line("second"));
   first.reset();
   second.reset();
-  const cli::InterruptionCleanup third(mark('3'));
-  auto fourth = std::make_unique<cli::InterruptionCleanup>(mark('4'));
-  const cli::InterruptionCleanup fifth(mark('5'));
+  const cli::InterruptionCleanup third(line("third"));
+  auto fourth = std::make_unique<cli::InterruptionCleanup>(line("fourth"));
+  const cli::InterruptionCleanup fifth(line("fifth"));
   fourth.reset();
   cli::detail::RunInterruptionCleanup();
-  std::fprintf(stderr, "ran %s\n", ran.c_str());
+  std::fputs("end\n", stderr);
   std::_Exit(0);
 }
 
 TEST(InterruptionCleanupTest, RunsEveryOneAliveAndNoneEnded) {
-  EXPECT_EXIT(RunCleanupsMadeOutOfOrder(), testing::ExitedWithCode(0), "ran 35\n");
+  EXPECT_EXIT(RunCleanupsMadeOutOfOrder(), testing::ExitedWithCode(0),
+              "^vidquill-cli: third\nvidquill-cli: fifth\nend\n$");
 }
 
 // Standard output with -o -: what arrived has gone out, nothing else.
@@ -175,6 +176,51 @@ TEST_F(InterruptTest, ASecondSignalEndsTheProgramDuringTheCleanup) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGINT);
   EXPECT_EQ(child.Err(), "");
+}
+
+// A write to standard output that blocks (a pipe nobody reads) holds the output's lock, which
+// the progress lines on the terminal need too: the cleanup gives up on them after a while and
+// the program still ends by the signal, never waiting for the reader.
+TEST_F(InterruptTest, ABlockedStandardOutputDoesNotHoldTheCleanupForever) {
+  server_.Route("/s/held",
+                RawResponse(200, {{"Content-Type", "text/html"}},
+                            "<img class=\"video-preview\" src=\"" + held_ + "&x=.jpg\">"));
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  const int shown = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+  ASSERT_GE(shown, 0);
+  int unread[2];
+  ASSERT_EQ(pipe(unread), 0);
+  Child child({"get", "-o", "-", server_.Url("/s/held")}, folder_,
+              "fd:" + std::to_string(unread[1]), "fd:" + std::to_string(shown));
+  close(unread[1]);
+  close(shown);
+  // The terminal is read all along, so that only standard output blocks.
+  std::string onTerminal;
+  std::thread reader([&] {
+    char buffer[4096];
+    ssize_t count = 0;
+    while ((count = read(terminal, buffer, sizeof buffer)) > 0) onTerminal.append(buffer, count);
+  });
+  const int capacity = fcntl(unread[0], F_GETPIPE_SZ);
+  int queued = 0;
+  for (int i = 0; i < 2000 && queued < capacity; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ioctl(unread[0], FIONREAD, &queued);
+  }
+  ASSERT_EQ(queued, capacity) << "standard output never filled up";
+  child.Signal(SIGTERM);
+  const int status = child.Wait();
+  reader.join();
+  close(terminal);
+  close(unread[0]);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM) << "still running a minute after the signal";
+  EXPECT_NE(onTerminal.find("vidquill-cli get: interrupted while - could not be written to"),
+            std::string::npos)
+      << onTerminal;
 }
 
 // SIGKILL cannot be caught: the part and its note stay under the target's name, and the next
