@@ -61,12 +61,13 @@ std::unique_ptr<OutputFile> OutputFile::Open(const std::string& name, std::uint6
     return out;
   }
   out->part_ = PartName(*target);
-  // A note about an older body would describe bytes that are about to go.
-  if (keep == 0) platform::RemoveFile(ResumeNoteName(*target));
   const std::uint32_t mode = platform::ModeFor(*target);
   using Opened = platform::LockedFile::Open;
   const Opened opened = platform::LockedFile::Create(out->part_, keep, mode, out->partFile_, error);
   if (opened == Opened::kOk) {
+    // A note about an older body would describe bytes that are about to go; only once the part
+    // is ours, as the note of a part another run writes is that run's.
+    if (keep == 0) platform::RemoveFile(ResumeNoteName(*target));
     out->kept_ = keep;
     return out;
   }

@@ -241,7 +241,8 @@ TEST_F(InterruptTest, APartLeftByAKilledRunIsTakenOverByTheNext) {
   EXPECT_EQ(Files(), std::vector<std::string>{"clip.mp4"});
 }
 
-// A part that a running program still writes is never taken over.
+// A part that a running program still writes is never taken over, nor is its note touched: it
+// can still be continued.
 TEST_F(InterruptTest, APartAnotherRunWritesIsLeftToIt) {
   Child first({"fetch", "-o", "clip.mp4", held_}, folder_);
   ASSERT_TRUE(WaitForFileSize(InFolder("clip.mp4.part"), kHeldAt));
@@ -256,6 +257,7 @@ TEST_F(InterruptTest, APartAnotherRunWritesIsLeftToIt) {
   first.Signal(SIGTERM);
   first.Wait();
   EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4.part")) == RangedBody(0, kHeldAt));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"clip.mp4.part", "clip.mp4.part.info"}));
 }
 
 }  // namespace
