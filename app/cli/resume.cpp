@@ -185,10 +185,15 @@ RangeAnswer JudgeRangeAnswer(const ResumePoint& point, const ExchangeOutcome& so
                            range.last + 1 != range.total)) {
     return RangeAnswer::kRestart;
   }
-  // A server that ignores If-Range gives itself away by naming another tag.
+  // A server that ignores If-Range gives itself away by naming another tag, or another date.
   const std::optional<std::string_view> etag = FirstHeaderValue(block, "ETag");
   if (point.identity.validator.starts_with('"') && etag && !etag->starts_with("W/") &&
       *etag != point.identity.validator) {
+    return RangeAnswer::kRestart;
+  }
+  const std::optional<std::string_view> modified = FirstHeaderValue(block, "Last-Modified");
+  if (!point.identity.validator.starts_with('"') && modified &&
+      *modified != point.identity.validator) {
     return RangeAnswer::kRestart;
   }
   return RangeAnswer::kAppend;

@@ -5,8 +5,10 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,47 @@ TEST_F(DownloadFilesTest, ContinuingAChangedFileStartsOver) {
   // Version 2 whole, never 400 bytes of version 1 and the rest of version 2.
   EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == RangedBody(0, 1000, 2));
   EXPECT_EQ(server_.Requests().back().Header("If-Range"), "\"v1-1\"");
+}
+
+// A server that ignores If-Range and sends the rest of a newer version gives itself away by that
+// version's validator, a tag or a date: the body is asked for again whole, never spliced.
+TEST_F(DownloadFilesTest, ARangeOfANewerVersionIsNeverAppended) {
+  struct Case {
+    const char* header;
+    const char* first;
+    const char* newer;
+  };
+  const Case cases[] = {
+      {"ETag", "\"a\"", "\"b\""},
+      {"Last-Modified", "Tue, 01 Oct 2024 10:00:00 GMT", "Wed, 02 Oct 2024 10:00:00 GMT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    const std::string path = std::string("/v/ignores-if-range/") + c.header;
+    server_.Route(path, [c, tries = std::make_shared<std::atomic<int>>(0)](Connection& conn,
+                                                                           const Request& req) {
+      if (++*tries == 1) {
+        conn.Write(RawResponse(200, {{c.header, c.first}, {"Content-Length", "1000"}}) +
+                   RangedBody(0, 400));
+        return conn.Close();
+      }
+      if (req.Header("Range") == "bytes=400-") {
+        conn.Write(RawResponse(206, {{c.header, c.newer}, {"Content-Range", "bytes 400-999/1000"}},
+                               RangedBody(400, 1000, 2)));
+        return;
+      }
+      conn.Write(RawResponse(200, {{c.header, c.newer}}, RangedBody(0, 1000, 2)));
+    });
+    EXPECT_EQ(Run({"fetch", "-o", "clip.mp4", server_.Url(path)}).exitCode, 18);
+    server_.ClearRecording();
+    const ProgramResult resumed = Run({"fetch", "-c", "-o", "clip.mp4", server_.Url(path)});
+    EXPECT_EQ(resumed.exitCode, 0) << resumed.err;
+    EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4")) == RangedBody(0, 1000, 2));
+    ASSERT_EQ(server_.Requests().size(), 2u);
+    EXPECT_EQ(server_.Requests()[0].Header("If-Range"), c.first);
+    EXPECT_FALSE(server_.Requests()[1].HasHeader("Range"));
+    fs::remove(InFolder("clip.mp4"));
+  }
 }
 
 // A retry of a cut body continues it, through the same step as -c.
