@@ -50,8 +50,10 @@ SavedBody::Step SavedBody::OnResponse(const ExchangeOutcome& soFar, bool save) {
   expected_ = expected;
   if (bodyAlone_) output_->SetExpectedSize(expected);
   // The note goes with the first bytes, so that a part whose program was killed can be
-  // continued too; a continued part keeps the note it has.
-  if (keep == 0 && output_->ThroughPart() && output_->Part() == PartName(output_->Target())) {
+  // continued too; a continued part keeps the note it has. A part that holds more than the
+  // body gets none: its size is no offset into the body.
+  if (keep == 0 && bodyAlone_ && output_->ThroughPart() &&
+      output_->Part() == PartName(output_->Target())) {
     WriteResumeNote(output_->Target(), IdentityOf(soFar.responseHeaders, soFar.status));
   }
   progress_ = std::make_unique<ProgressLine>(stderr, !silent_ && StandardErrorIsTerminal(),

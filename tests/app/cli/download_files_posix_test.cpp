@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,45 @@ TEST_F(DownloadFilesTest, ARetryOfACutBodyContinuesIt) {
   ASSERT_EQ(server_.Requests().size(), 2u);
   EXPECT_EQ(server_.Requests()[1].Header("If-Range"), "\"x\"");
   EXPECT_EQ(Files(), std::vector<std::string>{"clip.mp4"});
+}
+
+// A part that holds more than the body (the header block with -i, the JSON around it) is never
+// continued, by a retry or by a later -c: its size is no offset into the body.
+TEST_F(DownloadFilesTest, AnOutputThatIsNotTheBodyAloneIsNeverContinued) {
+  // The first try of each address is cut short; later ones honour a range.
+  server_.Route("/v/cut-first", [seen = std::make_shared<std::set<std::string>>()](
+                                    Connection& conn, const Request& req) {
+    const std::string body = RangedBody(0, 1000);
+    const HeaderList tag{{"ETag", "\"x\""}};
+    if (seen->insert(req.target).second) {
+      conn.Write(RawResponse(200, {{"ETag", "\"x\""}, {"Content-Length", "1000"}}) +
+                 body.substr(0, 400));
+      return conn.Close();
+    }
+    const std::string range = req.Header("Range");
+    if (range.empty()) return void(conn.Write(RawResponse(200, tag, body)));
+    const std::size_t from = std::stoul(range.substr(6));
+    conn.Write(RawResponse(
+        206, {{"ETag", "\"x\""}, {"Content-Range", "bytes " + std::to_string(from) + "-999/1000"}},
+        body.substr(from)));
+  });
+  for (const std::string option : {"-i", "--json"}) {
+    SCOPED_TRACE(option);
+    server_.ClearRecording();
+    const std::string retried = server_.Url("/v/cut-first?retried" + option);
+    const ProgramResult run =
+        Run({"fetch", "--retry", "1", "--retry-delay", "0", option, "-o", "out", retried});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(server_.Requests().size(), 2u);
+    EXPECT_FALSE(server_.Requests()[1].HasHeader("Range"));
+    EXPECT_EQ(Files(), std::vector<std::string>{"out"});
+    fs::remove(InFolder("out"));
+
+    const std::string cut = server_.Url("/v/cut-first?cut" + option);
+    EXPECT_EQ(Run({"fetch", option, "-o", "out", cut}).exitCode, 18);
+    EXPECT_EQ(Files(), std::vector<std::string>{"out.part"}) << "no note for a later -c";
+    fs::remove(InFolder("out.part"));
+  }
 }
 
 // A part from before notes were kept (or whose note was lost) is never continued.
