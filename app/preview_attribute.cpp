@@ -3,7 +3,6 @@
 #include <cstddef>
 
 #include "app/page_text.h"
-#include "text/byte_find.h"
 
 namespace vq {
 namespace {
@@ -11,29 +10,33 @@ namespace {
 constexpr std::string_view kMarker = "class=\"video-preview\" src=\"";
 constexpr auto npos = std::string_view::npos;
 
-std::size_t FindMarker(const PageText& page) {
-  for (std::size_t from = 0;;) {
-    const std::size_t at = FindBytes(page.text, kMarker, from, true);
-    if (at == npos || page.utf8 || IsGbkUnitStart(page.text, at)) return at;
-    from = at + 1;
-  }
+// The first marker on the page's reading. A UTF-8 page finds it byte by byte, a GBK one only at
+// a unit start: a subset. Only the whole page tells which reading holds, so the rest of it is
+// read only when the first marker found byte by byte is not at a unit start.
+std::size_t FindMarker(std::string_view body, PageReader& page) {
+  std::size_t at = page.Find(kMarker, 0);
+  if (at == npos || IsGbkUnitStart(body, at) || page.ReadsAsUtf8()) return at;
+  do {
+    at = page.Find(kMarker, at + 1);
+  } while (at != npos && !IsGbkUnitStart(body, at));
+  return at;
 }
 
 }  // namespace
 
 PreviewAttribute FindPreviewAttribute(std::string_view body) {
-  const PageText page = ReadPageText(body);
-  PreviewAttribute attribute;
-  attribute.utf8 = page.utf8;
-  const std::size_t marker = FindMarker(page);
-  if (marker == npos) return attribute;
-  const std::size_t start = marker + kMarker.size();
+  // Searched where it lies and read once, each piece checked as it is searched (PageReader).
+  PageReader page(body);
+  const std::size_t marker = FindMarker(body, page);
+  const std::size_t start = marker == npos ? npos : marker + kMarker.size();
   // A quote is never inside a UTF-8 character, and a GBK decoder gives an ASCII byte after a
   // lead byte back as itself, so a plain search finds the closing one on either reading.
-  const std::size_t end = page.text.find('"', start);
+  const std::size_t end = start == npos ? npos : page.Find("\"", start);
+  PreviewAttribute attribute;
+  attribute.utf8 = page.ReadsAsUtf8();
   if (end == npos) return attribute;
   attribute.found = true;
-  attribute.value = page.text.substr(start, end - start);
+  attribute.value = body.substr(start, end - start);
   return attribute;
 }
 

@@ -2,7 +2,8 @@
 // std::string_view::find of the same text in the same buffer and against memchr of a byte the
 // buffer does not hold (MemchrAbsent: what one core can read). Two pages: plain mark-up, and
 // mark-up of which about a third of the bytes are GBK double-byte units, some with ASCII
-// letters and quotes as second bytes. DeriveVideoAddress also runs on a UTF-8 page of the same
+// letters and quotes as second bytes. DeriveVideoAddress (and ReadPreviewVideo, the command line's
+// default reading) also runs on a UTF-8 page of the same
 // mark-up, its texts made of Chinese characters in UTF-8 (about two fifths of its bytes), and on
 // both with a Chinese character in the preview address, where the page's reading decides the
 // outcome and a UTF-8 page is validated whole.
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "app/derive_video_address.h"
+#include "app/preview_video.h"
 #include "app/utf8_scan.h"
 #include "text/byte_buffer.h"
 #include "text/text_between.h"
@@ -174,6 +176,17 @@ void BenchDeriveChineseAddress(benchmark::State& state, Flavour flavour) {
   DeriveFrom(state, flavour == Flavour::kGbk ? gbk : utf8, "https://h/u/\xB7\xE2.mp4");
 }
 
+// The command line's default reading of the same pages: the preview attribute as mark-up.
+void BenchReadPreviewVideo(benchmark::State& state, Flavour flavour) {
+  const std::string& page = Page(flavour);
+  for (auto _ : state) {
+    const vq::PreviewVideo preview = vq::ReadPreviewVideo(page);
+    benchmark::DoNotOptimize(preview.video.data());
+    if (preview.video != "https://h/u/abc.mp4") state.SkipWithError("wrong address");
+  }
+  Finish(state, page);
+}
+
 void BenchStringViewFind(benchmark::State& state, Flavour flavour) {
   const std::string& page = Page(flavour);
   const std::string_view view(page);
@@ -319,7 +332,8 @@ int main(int argc, char** argv) {
     const char* name;
     Bench bench;
   } derives[] = {{"DeriveVideoAddress", BenchDeriveVideoAddress},
-                 {"DeriveChineseAddress", BenchDeriveChineseAddress}};
+                 {"DeriveChineseAddress", BenchDeriveChineseAddress},
+                 {"ReadPreviewVideo", BenchReadPreviewVideo}};
   for (const auto& [name, bench] : derives) {
     for (const auto& [flavour, suffix] :
          {std::pair{Flavour::kGbk, "/gbk"}, std::pair{Flavour::kUtf8, "/utf8"}}) {

@@ -79,6 +79,29 @@ TEST(PreviewVideoTest, PagesInUtf8AndGbk) {
   EXPECT_EQ(second.video, "/v/b.mp4");
 }
 
+// A large page is searched and read as UTF-8 a piece at a time: a marker or value across the
+// pieces' boundaries, and a byte far past the marker that makes the page GBK, give what the page
+// gives read whole.
+TEST(PreviewVideoTest, LargePagesReadPieceByPiece) {
+  using namespace std::string_literals;
+  const std::string element = "class=\"video-preview\" src=\"/v/";
+  for (const std::size_t at : {65536 - 10, 65536 - 30, 65536 + 5, 3 * 65536 - 1}) {
+    SCOPED_TRACE(at);
+    const std::string filler(at, 'x');
+    EXPECT_EQ(ReadPreviewVideo(filler + element + "a.jpg\">").video, "/v/a.mp4");
+    // A zero byte ends the page before the value's quote.
+    EXPECT_EQ(ReadPreviewVideo(filler + element + "a.jpg\0\">"s).kind, PreviewKind::kNone);
+  }
+  // The first marker's "c" follows an odd run of high bytes: a trail byte on the GBK reading.
+  const std::string front = "\xE5\xB0\x81" + element + "a.jpg\">" + std::string(200 << 10, 'y');
+  const PreviewVideo gbk = ReadPreviewVideo(front + "\xCA\xD3" + element + "b.jpg\">");
+  EXPECT_FALSE(gbk.utf8);
+  EXPECT_EQ(gbk.video, "/v/b.mp4");
+  const PreviewVideo utf8 = ReadPreviewVideo(front + "\xE5\x8F\xAA" + element + "b.jpg\">");
+  EXPECT_TRUE(utf8.utf8);
+  EXPECT_EQ(utf8.video, "/v/a.mp4");
+}
+
 TEST(PreviewVideoTest, APreviewIsNamedByItsLastSegment) {
   EXPECT_EQ(PreviewName("http://h/v/cover.webp?x=1#y"), "cover.webp");
   EXPECT_EQ(PreviewName("http://h/"), "http://h/");
