@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/cli/address_refusal.h"
@@ -12,6 +14,7 @@
 #include "app/cli/retry.h"
 #include "app/cli/saved_body.h"
 #include "app/video_file_name.h"
+#include "text/ascii_case.h"
 #include "web/exchange.h"
 
 namespace vq::cli {
@@ -39,6 +42,10 @@ Message FileNameFaultWords(FileNameFault fault, const std::string& name) {
       return Msg("'%1': name too long", Native(name));
   }
   return Msg("its last path segment is empty");
+}
+
+bool IsHttps(std::string_view address) {
+  return EqualsIgnoringAsciiCase(address.substr(0, 6), "https:");
 }
 
 // A body of no bytes at all is no video, whatever the status says.
@@ -69,9 +76,14 @@ Exchanged ExchangeOnce(const VideoDownload& download, const Hop& video,
                        const NetworkOptions& network, const Retries& retries, SavedBody& body) {
   ExchangeRequest request;
   ApplyLimits(network, request);
-  request.headers = "Referer: " + download.referer;
+  // An https page's address never goes out in the clear, as no browser sends it so; the request
+  // then carries the platform's own Referer line, the video's address.
+  if (!IsHttps(download.referer) || IsHttps(video.sent)) {
+    request.headers = "Referer: " + download.referer;
+  }
   if (const std::string range = body.RequestHeaderLines(); !range.empty()) {
-    request.headers += "\r\n" + range;
+    if (!request.headers.empty()) request.headers += "\r\n";
+    request.headers += range;
   }
   Exchanged result;
   const auto onResponse = [&](const ExchangeOutcome& soFar) {
