@@ -3,8 +3,12 @@
 #include <cstddef>
 #include <utility>
 
+#include "app/gbk_unit.h"
+
 namespace vq {
 namespace {
+
+constexpr std::string_view kFullWidthBlank = "\xA1\xA1";
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -58,6 +62,24 @@ bool IsTrailingPunctuation(char c) {
   }
 }
 
+// Where the host and port that start at from end. Unlike a path, they go on past a character
+// beyond ASCII: cut there, "http://www.例子.com/x" would name another host, "http://www". Such a
+// host is refused when it is sent.
+std::size_t AuthorityEnd(std::string_view text, std::size_t from) {
+  std::size_t end = from;
+  while (end < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[end]);
+    if (byte < 0x80) {
+      if (EndsAddress(byte) || byte == '/' || byte == '?' || byte == '#') break;
+      ++end;
+    } else {
+      if (text.substr(end, 2) == kFullWidthBlank) break;
+      end += detail::GbkUnit(text.substr(end));
+    }
+  }
+  return end;
+}
+
 }  // namespace
 
 std::vector<TextValue> AddressesInShareText(std::string_view text) {
@@ -74,7 +96,7 @@ std::vector<TextValue> AddressesInShareText(std::string_view text) {
       ++i;
       continue;
     }
-    std::size_t end = i + scheme;
+    std::size_t end = AuthorityEnd(text, i + scheme);
     while (end < text.size() && !EndsAddress(static_cast<unsigned char>(text[end]))) ++end;
     while (end > i + scheme && IsTrailingPunctuation(text[end - 1])) --end;
     if (end > i + scheme) {

@@ -38,6 +38,12 @@ TEST(ShareTextTest, TakesTheFirstAddress) {
       {"https://v.example/x\ty", "https://v.example/x"},
       {"https://v.example/x\ny", "https://v.example/x"},
       {"https://v.example/x\x7Fy", "https://v.example/x"},
+      // A host goes on past what is not ASCII, to be refused whole rather than cut to another
+      // host ("http://www"); the path does not.
+      {"看看 http://www.例子.com/视频 复制", "http://www.例子.com/"},
+      {"http://v.example:80只有/x", "http://v.example:80只有/x"},
+      {"看看https://v.example复制此链接", "https://v.example复制此链接"},
+      {"http://例子\u3000复制", "http://例子"},
       // Several addresses: the first; a scheme with nothing after it is passed over.
       {"a http://one.example/x b https://two.example/y", "http://one.example/x"},
       {"https:// 然后 http://v.example/x", "http://v.example/x"},

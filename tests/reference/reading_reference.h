@@ -101,8 +101,17 @@ inline std::vector<std::string> ShareAddresses(std::string_view text) {
       continue;
     }
     std::size_t end = i + scheme;
+    bool host = true;  // until the first "/", "?" or "#": there, GBK characters go on
     while (end < text.size()) {
       const auto c = static_cast<unsigned char>(text[end]);
+      if (c == '/' || c == '?' || c == '#') host = false;
+      if (host && c >= 128) {
+        const auto next = end + 1 < text.size() ? static_cast<unsigned char>(text[end + 1]) : 0;
+        if (c == 0xA1 && next == 0xA1) break;  // a full-width blank
+        const bool pair = c >= 0x81 && c <= 0xFE && next >= 0x40 && next <= 0xFE && next != 0x7F;
+        end += pair ? 2 : 1;
+        continue;
+      }
       if (c <= 32 || c >= 127 ||
           std::string_view("\"<>\\^`{|}").find(static_cast<char>(c)) != std::string_view::npos)
         break;

@@ -161,6 +161,10 @@ TEST_F(DefaultReadingTest, AddressesThatAreNotSent) {
       {"看看 http://user:pw@127.0.0.1:" + port + "/share",
        "user names and passwords in addresses are not supported", 3},
       {"http://只有.example/share", "non-ASCII host names are not supported", 3},
+      // Within a share text too: never cut to another host ("http://www", "127.0.0.1:PORT").
+      {"看看 http://www.只有.example/share 复制", "non-ASCII host names are not supported", 3},
+      {"看看 http://127.0.0.1:" + port + "只有/share",
+       "port \"" + port + "只有\" is not a number from 0 to 65535", 3},
       {"http://127.0.0.1:+" + port + "/share",
        "port \"+" + port + "\" is not a number from 0 to 65535", 3},
       {"127.0.0.1: " + port + "/share", "port \" " + port + "\" is not a number from 0 to 65535",
