@@ -178,8 +178,9 @@ void ApplyLimits(const NetworkOptions& options, ExchangeRequest& request) {
 
 Message CancelNote(const ExchangeOutcome& outcome, const NetworkOptions& options) {
   if (outcome.tooSlow) {
-    return Msg(" (slower than %1 bytes a second for %2 s)", LowSpeedBytes(options),
-               Arg::Own(SecondsText(options.lowSpeedMs)));
+    const Arg seconds = Arg::Own(SecondsText(options.lowSpeedMs));
+    if (LowSpeedBytes(options) == 1) return Msg(" (slower than 1 byte a second for %1 s)", seconds);
+    return Msg(" (slower than %1 bytes a second for %2 s)", LowSpeedBytes(options), seconds);
   }
   if (outcome.cancelled) {
     return Msg(" (--max-time %1 s passed)", Arg::Own(SecondsText(options.maxTimeMs)));

@@ -88,6 +88,9 @@ TEST_F(CliLimitsTest, DeadlinesAndTheLowSpeedRule) {
        " (slower than 1024 bytes a second for 0.5 s)\n"},
       {{"fetch", "-o", "/dev/null", "--speed-limit", "1000", "--speed-time", "0.5", trickle},
        slow + "\n"},
+      // --speed-time alone: a rule of one byte a second.
+      {{"fetch", "-o", "/dev/null", "--speed-time", "0.5", stall},
+       " (slower than 1 byte a second for 0.5 s)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[1] + " " + c.args.back());
