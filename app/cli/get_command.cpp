@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -48,17 +49,38 @@ constexpr const char* kFooter = TrMark(
 constexpr unsigned kMaxJobs = 16;
 
 // The names this run saves under: a second input that derives a name already taken by an
-// earlier one is refused, never written into the first one's file.
+// earlier one is refused, never written into the first one's file. Under -j the first name of
+// each input is claimed in input order, so that the earlier input keeps it however fast the
+// pages come; inputs are numbered from 0 as given, and the jobs start in that order.
 class NameClaims {
  public:
-  bool Claim(const std::string& name) {
+  // False when the name is taken. Waits until every earlier input has claimed its first name
+  // or settled without one; settles this input.
+  bool Claim(std::size_t input, const std::string& name) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    turn_.wait(lock, [&] { return settled_ >= input; });
+    const bool claimed = names_.insert(name).second;
+    SettleLocked(input);
+    return claimed;
+  }
+  // The input claims no first name (any more): later inputs need not wait for it.
+  void Settle(std::size_t input) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    return names_.insert(name).second;
+    SettleLocked(input);
   }
 
  private:
+  void SettleLocked(std::size_t input) {
+    if (input < settled_ || !ahead_.insert(input).second) return;
+    while (ahead_.erase(settled_) != 0) ++settled_;
+    turn_.notify_all();
+  }
+
   std::mutex mutex_;
+  std::condition_variable turn_;
   std::set<std::string> names_;
+  std::size_t settled_ = 0;      // every input before it has settled
+  std::set<std::size_t> ahead_;  // settled inputs after it
 };
 
 // The name a video is saved under: the last segment of its address as sent, read as people read
@@ -80,16 +102,21 @@ ExitStatus Refuse(const Failure& failure) {
 }
 
 // One address from share page to saved file; its exit status.
-ExitStatus Get(const TextValue& address, const GetOptions& options, NameClaims& claims) {
+ExitStatus Get(const TextValue& address, const GetOptions& options, NameClaims& claims,
+               std::size_t input) {
   const auto started = std::chrono::steady_clock::now();
   const PageResolution page = ResolvePage(address, false, options.page, started);
-  if (page.failure) return Refuse(*page.failure);
+  if (page.failure) {
+    claims.Settle(input);
+    return Refuse(*page.failure);
+  }
   std::string fileName;
   if (options.output) {
     fileName = *options.output;
   } else {
     fileName = SavedFileName(page.video);
-    if (!fileName.empty() && !claims.Claim(fileName)) {
+    if (fileName.empty()) claims.Settle(input);
+    if (!fileName.empty() && !claims.Claim(input, fileName)) {
       return Refuse({Msg("%1 is taken by an earlier input's video; not written", Native(fileName)),
                      ExitStatus::kUnsafeFileName});
     }
@@ -111,7 +138,8 @@ ExitStatus Get(const TextValue& address, const GetOptions& options, NameClaims& 
 
 // Each address an input takes (every one with --all, else the first), in order; the status of
 // the first that failed.
-ExitStatus Get(const Input& input, const GetOptions& options, NameClaims& claims) {
+ExitStatus Get(const Input& input, const GetOptions& options, NameClaims& claims,
+               std::size_t number) {
   if (input.refusedLine) return Refuse(RefusedLineFailure(*input.refusedLine));
   const TextValue text = LocaleToGbk(input.text);
   std::vector<TextValue> addresses = AddressesInShareText(text);
@@ -121,14 +149,21 @@ ExitStatus Get(const Input& input, const GetOptions& options, NameClaims& claims
     addresses.resize(1);
   }
   BatchStatus status;
-  for (const TextValue& address : addresses) status.Add(Get(address, options, claims));
+  for (const TextValue& address : addresses) status.Add(Get(address, options, claims, number));
   return status.Status();
 }
 
-// Running out of memory ends this input alone.
-ExitStatus GetSafely(const Input& input, const GetOptions& options, NameClaims& claims) {
+// Running out of memory ends this input alone. number: the input's place, from 0.
+ExitStatus GetSafely(const Input& input, const GetOptions& options, NameClaims& claims,
+                     std::size_t number) {
+  // However the input ends, the inputs after it claim without waiting for it.
+  struct Settled {
+    NameClaims& claims;
+    std::size_t number;
+    ~Settled() { claims.Settle(number); }
+  } const settled{claims, number};
   try {
-    return Get(input, options, claims);
+    return Get(input, options, claims, number);
   } catch (const std::bad_alloc&) {
     return Refuse({Msg("out of memory while handling %1", Native(input.text)), ExitStatus::kOther});
   }
@@ -186,6 +221,7 @@ int RunGet(const CLI::App& app, const GetOptions& options) {
   NameClaims claims;
   BatchStatus status;
   std::size_t count = 0;
+  std::size_t number = 0;
   // Lines of standard input are not counted ahead: one with -o is the only one taken.
   const auto beyondOutput = [&] {
     if (!options.output || ++count == 1) return false;
@@ -196,7 +232,7 @@ int RunGet(const CLI::App& app, const GetOptions& options) {
   // With -o there is one video, which may go to standard output: it is never held back.
   if (options.jobs == 1 || options.output) {
     ForEachInput(inputs, [&](const Input& input) {
-      if (!beyondOutput()) status.Add(GetSafely(input, options, claims));
+      if (!beyondOutput()) status.Add(GetSafely(input, options, claims, number++));
     });
   } else {
     OrderedJobs<Got> running(options.jobs, [&](Got& got) {
@@ -204,10 +240,10 @@ int RunGet(const CLI::App& app, const GetOptions& options) {
       status.Add(got.status);
     });
     ForEachInput(inputs, [&](Input input) {
-      running.Add([input = std::move(input), &options, &claims] {
+      running.Add([input = std::move(input), &options, &claims, at = number++] {
         Got got;
         const HoldOutput hold(*got.output);
-        got.status = GetSafely(input, options, claims);
+        got.status = GetSafely(input, options, claims, at);
         return got;
       });
     });

@@ -232,9 +232,12 @@ TEST_F(CliGetNetworkTest, ParallelJobsSaveInTheOrderGiven) {
 }
 
 // Two inputs whose videos take the same name: the second is refused, --force or not, one at a
-// time or at once, and the file holds one whole video.
+// time or at once (where the first one's page comes last), and the file holds the first video.
 TEST_F(CliGetNetworkTest, TheSameDerivedNameTwice) {
-  server_.Route("/s/a", SharePage("/a/dup.jpg"));
+  server_.Route("/s/a", [](Connection& conn, const Request&) {
+    conn.Sleep(std::chrono::milliseconds(300));
+    conn.Write(SharePage("/a/dup.jpg"));
+  });
   server_.Route("/s/b", SharePage("/b/dup.jpg"));
   const std::string a(200000, 'a'), b(200000, 'b');
   server_.Route("/a/dup.mp4", Video(a));
@@ -255,8 +258,7 @@ TEST_F(CliGetNetworkTest, TheSameDerivedNameTwice) {
               std::string::npos)
         << result.err;
     EXPECT_EQ(Files(), std::vector<std::string>{"dup.mp4"});
-    const std::string saved = Saved("dup.mp4");
-    EXPECT_TRUE(saved == a || (options.size() >= 2 && saved == b)) << "one whole video";
+    EXPECT_TRUE(Saved("dup.mp4") == a) << "the first input's video, whole";
   }
 }
 
