@@ -22,7 +22,10 @@ std::string SystemWords(DWORD code) {
       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring words = length != 0 ? std::wstring(text, length) : std::wstring();
   if (text != nullptr) LocalFree(text);
-  while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' || words.back() == L'.'))
+  // The words go inside a sentence of ours ("...: WORDS; N bytes kept"): no full stop of their
+  // own, the Chinese one (U+3002) included.
+  while (!words.empty() && (words.back() == L'\r' || words.back() == L'\n' ||
+                            words.back() == L'.' || words.back() == L'\x3002'))
     words.pop_back();
   if (words.empty()) return "system error " + std::to_string(code);
   return WideToUtf8(words);
