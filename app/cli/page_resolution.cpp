@@ -89,11 +89,12 @@ using PageTry = std::function<ExchangeOutcome(const ExchangeRequest&, const Body
                                               const ResponseSink&, Deadline)>;
 
 // The page's body through tries of makeTry, held up to the limit; the outcome of the last try.
-// Sets failure (naming hops()) when the page passed the limit or memory ran out.
+// Sets failure (naming hops()) when the page passed the limit or memory ran out. Only a
+// success's body is kept unless anyBody, as the window keeps whatever body came.
 ExchangeOutcome FetchPage(const PageOptions& options, std::chrono::steady_clock::time_point started,
                           const TextValue& address, const PageTry& makeTry, ByteBuffer& body,
                           const std::function<std::vector<Hop>()>& hops,
-                          std::optional<Failure>& failure) {
+                          std::optional<Failure>& failure, bool anyBody) {
   const Deadline deadline =
       options.network.maxTimeMs == 0
           ? Deadline(started + std::chrono::milliseconds(PageOptions::kPageTimeMs))
@@ -103,10 +104,10 @@ ExchangeOutcome FetchPage(const PageOptions& options, std::chrono::steady_clock:
   bool keep = false;
   bool tooLarge = false;
   bool outOfMemory = false;
-  // Only a success's body is searched; another's is read past, as far as the limit, so that the
-  // connection can serve again.
+  // A body that is not kept is read past, as far as the limit, so that the connection can serve
+  // again.
   const ResponseSink onResponse = [&](const ExchangeOutcome& soFar) {
-    keep = soFar.status >= 200 && soFar.status < 300;
+    keep = anyBody || (soFar.status >= 200 && soFar.status < 300);
     tooLarge = keep && soFar.contentLength && *soFar.contentLength > options.maxBytes;
     return !tooLarge;
   };
@@ -145,10 +146,10 @@ ExchangeOutcome FetchPage(const PageOptions& options, std::chrono::steady_clock:
   return outcome;
 }
 
-// The exchange of the window's request, seen through its outcome alone: the redirects were
+// Why the window's request gave no video, seen through its outcome alone: the redirects were
 // the platform's.
-std::optional<Failure> ExactFailure(const std::vector<Hop>& hops, const ExchangeOutcome& outcome,
-                                    const PageOptions& options, bool previewFound) {
+Failure ExactFailure(const std::vector<Hop>& hops, const ExchangeOutcome& outcome,
+                     const PageOptions& options) {
   const Message where = Where(hops);
   if (!outcome.responded && BreaksLines(hops.front().shown)) {
     return Failure{
@@ -168,8 +169,7 @@ std::optional<Failure> ExactFailure(const std::vector<Hop>& hops, const Exchange
     }
   }
   if (!IsWholeSuccess(outcome)) return PageExchangeFailure(hops, outcome, options);
-  if (!previewFound) return Failure{Msg("no video preview in: %1", where), ExitStatus::kNoPreview};
-  return std::nullopt;
+  return Failure{Msg("no video preview in: %1", where), ExitStatus::kNoPreview};
 }
 
 PageResolution ResolveExactly(const TextValue& address, const PageOptions& options,
@@ -194,13 +194,17 @@ PageResolution ResolveExactly(const TextValue& address, const PageOptions& optio
     }
     return result.outcome = Exchange(request, sink, onResponse);
   };
-  result.outcome = FetchPage(options, started, address, exchange, body, hops, result.failure);
+  result.outcome = FetchPage(options, started, address, exchange, body, hops, result.failure, true);
   result.hops = hops();
   if (result.failure) return result;
   const TextValue derived = DeriveVideoAddress(body);
-  // Nothing taken from the page: the derived address is the suffix alone.
-  result.failure = ExactFailure(result.hops, result.outcome, options, derived != ".mp4");
-  if (!result.failure) result.video = {derived, derived};
+  // The window shows what it derived from whatever body came, an error page's or a cut one's
+  // too; only where it would show the suffix alone is there a failure to name.
+  if (derived != ".mp4") {
+    result.video = {derived, derived};
+    return result;
+  }
+  result.failure = ExactFailure(result.hops, result.outcome, options);
   return result;
 }
 
@@ -246,7 +250,8 @@ PageResolution ResolveByDefault(const TextValue& address, const PageOptions& opt
     return followed.outcome;
   };
   FetchPage(
-      options, started, address, exchange, body, [&] { return followed.hops; }, result.failure);
+      options, started, address, exchange, body, [&] { return followed.hops; }, result.failure,
+      false);
   result.outcome = followed.outcome;
   result.hops = followed.hops;
   if (result.failure || (result.failure = RedirectFailure(followed))) return result;

@@ -304,6 +304,27 @@ TEST_F(DefaultReadingTest, FailuresNameTheAddressThatAnswered) {
 }
 
 // A video is a body: an answer without one makes no file, and an existing file stays.
+// The window derives from whatever body came, an error page's or a cut one's: --exact shows
+// the same, while the default reading takes only a whole success.
+TEST_F(DefaultReadingTest, ExactDerivesFromAnyBodyAsTheWindowDoes) {
+  const std::string markup = "<img class=\"video-preview\" src=\"http://cdn.test/e.jpg\">";
+  server_.Route("/errorpage", RawResponse(404, {}, markup));
+  server_.Route("/cutpage", [markup](Connection& connection, const Request&) {
+    connection.Write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + markup);
+    connection.Close();
+  });
+  struct Case {
+    std::string path;
+    int status;  // of the default reading
+  };
+  for (const Case& c : {Case{"/errorpage", 22}, Case{"/cutpage", 18}}) {
+    SCOPED_TRACE(c.path);
+    ExpectExactIsTheWindows(Url(c.path));
+    EXPECT_EQ(Run({"resolve", "--exact", Url(c.path)}).out, "http://cdn.test/e.mp4\n");
+    EXPECT_EQ(Run({"resolve", Url(c.path)}).exitCode, c.status);
+  }
+}
+
 TEST_F(DefaultReadingTest, AnAnswerWithoutABodyIsNoVideo) {
   server_.Route("/v/eof.mp4", [](Connection& conn, const Request&) {
     conn.Write("HTTP/1.1 200 OK\r\nContent-Type: video/mp4\r\nConnection: close\r\n\r\n");
