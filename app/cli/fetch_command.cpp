@@ -176,9 +176,11 @@ bool FetchRun::OnResponse(const ExchangeOutcome& soFar) {
     retryAsked_ = true;
     return false;
   }
-  // A continued body is never replaced by an error page.
+  // A continued body is never replaced by an error page, nor a kept part by any answer that is
+  // not the body (no content, a redirect not followed): only a 200 starts it over.
   const bool refused =
-      (options_.fail || options_.resume) && soFar.status >= 400 && soFar.status != 416;
+      ((options_.fail || options_.resume) && soFar.status >= 400 && soFar.status != 416) ||
+      (body_->ContinuesPart() && soFar.status != 200 && soFar.status != 206 && soFar.status != 416);
   step_ = body_->OnResponse(soFar, !refused);
   if (step_ == SavedBody::Step::kSkip) httpFailure_ = true;
   if (step_ == SavedBody::Step::kOpenFailed) writeFailed_ = true;

@@ -45,6 +45,8 @@ class SavedBody {
   Step OnResponse(const ExchangeOutcome& soFar, bool save);
   // After kRestart: the next request asks for the whole body.
   void ForgetResumePoint() { point_.reset(); }
+  // The request asks for the rest of a kept part.
+  bool ContinuesPart() const { return point_ && !point_->wholeFile; }
 
   // Writes body bytes (with progress), body bytes in another form (count of them, and what is
   // written: base64), or other bytes the output carries (the JSON around the body).

@@ -195,6 +195,24 @@ TEST_F(DownloadFilesTest, AnOutputThatIsNotTheBodyAloneIsNeverContinued) {
   }
 }
 
+// With -c, an answer that is not the body (an error, no content, a redirect not followed) leaves
+// the kept part and its note as they were.
+TEST_F(DownloadFilesTest, AnAnswerThatIsNotTheBodyNeverReplacesAKeptPart) {
+  for (const std::string path : {"/status?code=404", "/status?code=204", "/redirect?to=/x"}) {
+    SCOPED_TRACE(path);
+    for (const std::string& name : Files()) fs::remove(InFolder(name));
+    EXPECT_EQ(Run({"fetch", "-o", "clip.mp4", server_.Url("/ranged/clip.mp4?cut=400")}).exitCode,
+              18);
+    const std::string note = ReadWholeFile(InFolder("clip.mp4.part.info"));
+    const ProgramResult run =
+        Run({"fetch", "-c", "--no-redirect", "-o", "clip.mp4", server_.Url(path)});
+    EXPECT_EQ(run.exitCode, 22) << run.err;
+    EXPECT_EQ(Files(), (std::vector<std::string>{"clip.mp4.part", "clip.mp4.part.info"}));
+    EXPECT_TRUE(ReadWholeFile(InFolder("clip.mp4.part")) == RangedBody(0, 400));
+    EXPECT_EQ(ReadWholeFile(InFolder("clip.mp4.part.info")), note);
+  }
+}
+
 // A part from before notes were kept (or whose note was lost) is never continued.
 TEST_F(DownloadFilesTest, APartWithoutItsNoteStartsOver) {
   std::ofstream(InFolder("clip.mp4.part")) << "not the start of this video";
