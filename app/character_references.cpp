@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/character_references.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Character references of an attribute value, read as HTML reads them.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/derive_video_address.h"
 
 #include <algorithm>

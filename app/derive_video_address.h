@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 #include "text/byte_buffer.h"
 #include "text/text_value.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/followed_exchange.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One request of the command line's default reading, with the redirects followed here rather
 // than by the platform, so that every address that goes out, each Location's target included,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Conversions at the user-interface boundary. Characters that GBK cannot hold become "?",
 // as the Windows ANSI functions do. Bad input becomes "?" too, by the same rule on every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/gbk_convert_win32.h"
 
 #include <windows.h>

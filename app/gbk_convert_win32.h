@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Windows only: the UTF-16 side of the conversions, for the W functions and wmain. GBK is code
 // page 936 on every Windows locale. Bad input is marked as gbk_convert.h says: one "?" for each

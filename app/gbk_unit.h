@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The length of the GBK unit at the start of rest (non-empty): 2 for a lead byte with a valid
 // trail byte, else 1. The converters use it to turn one undecodable unit into one "?".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one source of the main window's layout: caption, position and outer size of the window
 // (screen co-ordinates) and of each control its kind, name, client-area position, size and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The page text of a body (its bytes before the first zero byte) and how to read it.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The preview element's src attribute, read as mark-up.
 #include <string_view>

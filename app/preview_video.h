@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The command line's default reading of a share page: the preview attribute as mark-up, then
 // the video address the site keeps beside the preview picture.

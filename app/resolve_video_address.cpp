@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/resolve_video_address.h"
 
 #include <utility>

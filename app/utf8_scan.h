@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A page read as UTF-8 from its first byte, a stretch at a time, up to its first zero byte or
 // its end. Ill-formed means what the converters take as ill-formed (app/utf8_unit.h): overlong

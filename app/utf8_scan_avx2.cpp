@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 64-byte form of the UTF-8 reading. Each byte is classified by the byte before it (its high
 // and low half) and its own high half, through three 16-entry tables: the three looked-up sets
 // of possible faults have a fault in common exactly where the pair is ill-formed. Whether a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The one rule by which every converter marks bad UTF-8 input: one "?" per maximal ill-formed
 // subpart, the Unicode practice for replacement. A maximal subpart is the longest start of a

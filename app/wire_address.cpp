@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/wire_address.h"
 
 #include <algorithm>

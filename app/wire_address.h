@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Addresses as browsers send them: what the command line's default reading puts on the request
 // line and into the Referer line. The window sends what was typed, byte for byte.

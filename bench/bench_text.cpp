@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Search speed over a 64 MiB page with the sought text only at its end, against
 // std::string_view::find of the same text in the same buffer and against memchr of a byte the
 // buffer does not hold (MemchrAbsent: what one core can read). Two pages: plain mark-up, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of the cookie merge as the number of items grows: it should grow about linearly.
 // NameSet/* time the inserts the merge makes into its set of names, with its own set and with
 // std::unordered_set, to show what the hand-made one is worth.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vq-bench-map-wait PROGRAM [ARGS...]: starts PROGRAM on the X display of $DISPLAY and prints
 // `mapped_us N`, the microseconds from just before the exec to the moment the X server reports
 // the first top-level window PROGRAM maps; then ends PROGRAM. Exits 1 when PROGRAM ends before

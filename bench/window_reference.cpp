@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick for the window's start: a plain Qt window of the same outer size, position,
 // caption, font and five controls as the main window, and nothing else: no icon, no web layer,
 // no text conversion. It links Qt alone.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The hardening Debian builds its packages with: checked string and memory calls, stack
 # protection, and a relocation table made read-only before the program runs. Optimised builds
 # only (the checks need the optimiser), and never with a sanitizer, whose own checks they clash

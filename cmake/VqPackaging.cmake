@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Packages of the installed tree: two .debs on Linux (vidquill-cli without Qt, vidquill with the
 # window), one ZIP with everything on Windows. Install rules name their component: cli or window.
 include(GNUInstallDirs)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 if(VQ_SANITIZE AND VQ_SANITIZE_THREAD)
   message(FATAL_ERROR "VQ_SANITIZE and VQ_SANITIZE_THREAD exclude each other")
 endif()

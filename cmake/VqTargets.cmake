@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Platform code lives in its own files: *_win32.cpp (and *_win32_test.cpp) only on Windows,
 # *_posix.cpp (and *_posix_test.cpp) only elsewhere.
 function(vq_platform_filter out_var)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Warnings are errors for our own code only: our targets link vq_warnings, while third-party
 # sources built here (GoogleTest for the cross build) keep their own flags. Resource scripts get
 # none of them.

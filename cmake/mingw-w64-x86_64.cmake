@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for Windows x64 with Debian's MinGW-w64 (the posix thread model, which
 # std::thread and std::mutex need). The runtime is linked statically, so the executables
 # need no DLL of the toolchain.

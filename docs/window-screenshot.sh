@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Remakes docs/window.png: the release window under a private X server with a window manager,
 # after resolving the share page of the loopback test server, cut to the window's outer size.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CookieMerge against its literal transcription, and the merged string against the invariants
 // of a merged cookie string. Input: the old cookie string, a zero byte, the new cookie items.
 #include <cstddef>

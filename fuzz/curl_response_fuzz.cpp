@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux layer's response handling: a loopback server (tests/support) answers every request
 // with the input bytes, as they stand, and closes. The layer's entries are driven directly (to
 // check the raw header query's contract and the body stream), then the same answer goes through

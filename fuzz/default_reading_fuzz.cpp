@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's default reading against the plain one of tests/reference/reading_reference.h.
 // The input, up to its first zero byte, is read four ways: as a GBK share text (its addresses), as
 // a page (its preview attribute and video address), as an attribute value in UTF-8 and in GBK (its

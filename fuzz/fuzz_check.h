@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the fuzz targets share: a check that stops the run with the values that disagree (the
 // input itself is saved by libFuzzer as the crash artifact), and the split of an input into

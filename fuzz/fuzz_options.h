@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Numeric and optional arguments of the text operations, read from a few option bytes of the
 // input, so one input drives every argument: positions and counts around zero, inside and past

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The response side of WebPageAccess on arbitrary header blocks and bodies, through the recording
 // WinINet entry table of the tests, and DeriveVideoAddress on the body. Every output is checked
 // against the response steps written out over the literal references. Input: a header block up to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs a check once for each form of the searches that this processor has: 16-byte vectors, and
 // with AVX2 32-byte ones, also with the two-run scan cut to runs of 64 positions so that it meets

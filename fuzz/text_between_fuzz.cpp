@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TextBetween with both options, against its steps written out over the literal references of
 // the text operations (tests/reference/routine_reference.h). Input: text, left marker, right marker
 // and option bytes, separated by zero bytes (fuzz/fuzz_options.h reads the options). Each form of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stepping text operations against their literal byte-at-a-time references: the same result
 // for every input. Input: text, sought text, replacement and option bytes, separated by zero
 // bytes (fuzz/fuzz_options.h reads the options). Each form of the searches in turn.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UrlHost, UrlPort, UrlPath, UrlObjectName and HeaderValue on arbitrary addresses and header
 // lines: host, port, object name and header value against their steps written out over the
 // literal references, and all of them against the properties those steps imply. Input: the address

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes a compiled message catalogue (.mo) as the C++ table the program looks messages up in.
 
     catalogue_table.py IN.mo OUT.cpp ARRAY

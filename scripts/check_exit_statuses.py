@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks that every place giving vidquill-cli's exit statuses gives the same table as the
 program: app/cli/exit_status.cpp (the table, which must hold every status of exit_status.h once),
 the README files, the manual pages of vidquill-cli in every language, the Windows user notes

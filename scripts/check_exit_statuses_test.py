@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The exit-status check on planted copies of the tree's own table, README and manual page:
 each disagreement is named, translations are held to the codes alone."""
 import pathlib

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Fails on any #include against the direction text <- web <- app <- front ends.
 
 usage: scripts/check_layering.py [ROOT]   (ROOT defaults to the checkout holding this script)

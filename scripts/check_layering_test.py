@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The layering check on small planted trees: each wrong-way include, between layers or upward
 inside web/, is named; right-way ones pass."""
 import pathlib

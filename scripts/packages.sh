@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian packages by what needs them; sourced by ./test and ./run.
 VQ_BUILD_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libssl-dev qt6-base-dev libgl-dev nlohmann-json3-dev

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The licence identifier that every source file carries in its first line (its second, after
 a #! line).
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """The licence-identifier script on a small planted tree: it writes the line where each kind of
 source file takes it, leaves data and build trees alone, and its check names what lacks one."""
 import pathlib

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Plain-text documents for the Windows ZIP, written as UTF-8 with a byte-order mark and CRLF
 line ends so that every Notepad shows them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // ASCII case, for names compared without regard to it (header names, library names) and for the
 // text library's own folding: only A-Z change; every other byte, GBK bytes included, stays as it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Storage blocks behind ByteBuffer. Small blocks come from the C heap. Large blocks grow in place
 // or by remapping, so a body received 1 KiB at a time is never copied whole: on Linux they are

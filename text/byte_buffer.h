@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A length-counted byte sequence that may hold zero bytes. Large blocks grow by remapping
 // pages rather than copying, so a body appended 1 KiB at a time is never copied whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A plain byte search, for texts that are not stepped as GBK units (UTF-8 never hides an ASCII
 // byte inside a character, so a match may start at any byte).

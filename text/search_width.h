@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which vectors the scans use (the text library's searches, the page's UTF-8 check): 32-byte ones
 // where the processor has AVX2, otherwise 16-byte ones or none. A long text is searched 32 bytes

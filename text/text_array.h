@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A one-dimensional array of texts, indexed from 1, owning its elements.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Lists of keyed pieces such as "k=v;k2=v2", taken apart in one pass without copies.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 32-byte form of the byte-wise scan. Only its own functions carry the AVX2 target, so no
 // inline function shared with the other files is ever compiled for AVX2 here.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The text library. Positions and lengths count bytes and are 1-based. The stepping operations
 // (FindText, FindTextBackward, ReplaceText, SplitText, TrimSpaces, RemoveSpaces, ToLowerCase)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/internal/text_units.h"
 #include "text/text_ops.h"
 

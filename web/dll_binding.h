@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A platform entry reached by library name and entry name, resolved on first use (once,
 // thread-safe). On Windows the library is loaded with LoadLibraryA and the entry found with

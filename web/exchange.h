@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One HTTP(S) exchange through the WinINet entries, made exactly as WebPageAccess makes its
 // request, with the body handed to a sink as it arrives and an outcome that says what happened.

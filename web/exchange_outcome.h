@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What an exchange hands back, and the sinks it hands the response to as it arrives.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/exchange_run.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The steps that WebPageAccess and Exchange share: one request made through the entry table,
 // from the session to the closing of the handles. The inputs are the caller's own variables,

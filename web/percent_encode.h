@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Percent-encoding of the bytes a caller selects: each becomes "%" and two upper-case hex
 // digits; every other byte stays as it is. And its reverse.

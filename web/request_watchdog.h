@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Ends a request when its time is up, or when its body comes in too slowly, by closing its handle
 // from a thread of its own, the platform's documented way to cancel a blocking call on that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/response_header_scan.h"
 
 #include "text/ascii_case.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A set of texts for the cookie merge: members are 32-bit references whose texts the caller
 // keeps, in one flat table sized up front, so an insert allocates nothing and touches one or

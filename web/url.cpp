@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/url.h"
 
 #include "text/text_between.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/web_page_access.h"
 
 #include <string_view>

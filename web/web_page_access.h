@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One HTTP(S) request through the WinINet entries. Parameters keep their positional order; a
 // null pointer is a parameter left out (a fresh temporary for by-reference ones). cookies and

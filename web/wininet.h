@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Our own declarations of the WinINet entries and constants that the web access uses, with
 // their published names, values and argument lists. No platform header is included.

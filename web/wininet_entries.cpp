@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/wininet_entries.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The table through which the web access reaches the platform. The real table binds each
 // entry of "wininet.dll" by name on first use; tests install a recording fake in its place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/cli/address_refusal.h"
 
 namespace vq::cli {

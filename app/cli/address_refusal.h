@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Why the command line sends no request for an address, in words and as an exit status.
 #include "app/cli/exit_status.h"

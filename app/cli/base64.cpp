@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/cli/base64.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The compiled-in message catalogue and the choice of language. The translations come from
 // po/*.po, turned into a table when the program is built, so that the same lookup serves every

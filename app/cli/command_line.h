@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The command line of vidquill-cli as one definition: the program, its commands and every
 // option with its text. --help, the shell completions and the checks of the manual pages all

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The commands of vidquill-cli. Arguments arrive in the platform's native form (the locale's
 // encoding on Linux, UTF-8 on Windows); each command converts its text arguments to GBK itself,

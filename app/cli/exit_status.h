@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The exit statuses of vidquill-cli, each named once: curl's code where curl has one for the
 // failure, so that scripts written for it read ours alike; the tool's own failures above curl's

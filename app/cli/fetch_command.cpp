@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `vidquill-cli fetch`: one exchange through the core, streamed to standard output or a file.
 #include <chrono>
 #include <cinttypes>

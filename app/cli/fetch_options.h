@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The command line of `vidquill-cli fetch`, as given (native encoding, nothing converted yet).
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `vidquill-cli get`: resolves each share page and downloads its video, with the page as
 // Referer, into a file.
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/cli/help_format.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The help of vidquill-cli and of each command: usage line, description, arguments, commands,
 // options and the closing notes, wrapped to the terminal's width.

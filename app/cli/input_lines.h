@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The texts a command works on: its arguments, or else the lines of standard input as they
 // come.

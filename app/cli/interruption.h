@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Interruptions while a body is written: SIGINT, SIGTERM and SIGHUP on Linux, a console control
 // event on Windows. They are taken on a thread of their own, never inside a read that waits on

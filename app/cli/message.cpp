@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/cli/message.h"
 
 #include "app/cli/catalogue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Messages for people. A message is an English pattern, marked for the catalogue, with %1 to %9
 // standing for its arguments; it is put together in the user's language for standard error and

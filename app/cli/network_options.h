@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The options that bound how long an exchange may take and how often it is tried, the same for
 // fetch, resolve and get, and the words for what they ended.

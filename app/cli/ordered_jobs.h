@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Jobs run on a few threads at once, their results handed on in the order the jobs were given,
 // each as soon as it and every one before it is done. Adding blocks while too many jobs wait or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // File access for fetch and get. Names arrive in the platform's native form; "-" is standard
 // input or output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One share page resolved through the core, with the reason when it failed.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/cli/platform_errors.h"
 
 #include "web/url.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the command line makes of an exchange that went wrong: from its outcome (the platform's
 // error code, whether an answer came and where the bytes stopped) to words and an exit status,

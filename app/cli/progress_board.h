@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The progress of the downloads under way, at the foot of a terminal's standard error: one line
 // each (name, bytes, total, rate, time left) redrawn in place, or one combined line where the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The progress line on standard error while a large body arrives: bytes so far, the total when
 // it is known, the rate and the time left.

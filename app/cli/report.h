@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What a command writes: lines for people on standard error, results on standard output, and
 // what a failure is made of. Standard output is written through here alone, so that a write

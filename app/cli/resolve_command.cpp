@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `vidquill-cli resolve`: the video address of each share page, or why there is none.
 #include <CLI/CLI.hpp>
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Continuing a download (-c): a body cut short stays in NAME.part, and a small note beside it,
 // NAME.part.info, tells which version of the body those bytes belong to (its validator and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Which failures of an exchange are worth another try, and the waits between the tries of one
 // input.

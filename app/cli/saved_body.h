@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The file side of one exchange whose body fetch -o or get saves: continuing a kept body when
 // asked (-c), opening the output when the response comes, the note that lets the body be

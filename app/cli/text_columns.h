@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Text laid out in a terminal's columns: how wide text shows (a Chinese character takes two
 // columns) and paragraphs broken into lines that fit.

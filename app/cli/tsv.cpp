@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/cli/tsv.h"
 
 namespace vq::cli {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Lines of tab-separated fields for the usual shell tools (cut, join, awk -F'\t').
 #include <initializer_list>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/cli/video_download.h"
 
 #include <cstdio>

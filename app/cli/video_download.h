@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // get's download step: one video address, with its page as Referer, into a file.
 #include <chrono>

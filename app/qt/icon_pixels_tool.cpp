@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build step: vq-icon-pixels PNG OUTDIR SIZE... writes OUTDIR/vidquill-SIZE.argb32 for each
 // SIZE, the PNG scaled to SIZE x SIZE as premultiplied ARGB32 in this machine's byte order,
 // the format a Qt raster pixmap keeps. The window program compiles these in (app/qt is only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // GBK texts across the Qt boundary.
 #include <QString>

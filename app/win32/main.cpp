@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vidquill.exe: the main window and its message loop. The command line is not read.
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Win32 main window, built from the layout table: W functions throughout, texts converted
 // from GBK with code page 936, so the Chinese texts show on any Windows locale.

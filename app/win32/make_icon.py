@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws vidquill.ico: a play mark on a rounded blue tile, at 16, 24, 32, 48 and 256 pixels.
 
 The small sizes are 32-bit DIBs (every Windows and Wine reads them), the large one is PNG.

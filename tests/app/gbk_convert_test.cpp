@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/gbk_convert.h"
 
 #include <gtest/gtest.h>

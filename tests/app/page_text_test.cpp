@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which pages read as UTF-8, against the literal reference: ill-formed sequences at every offset
 // around the blocks, and random mixes of characters, GBK units and zero bytes; each in every form
 // of the reading (64-byte blocks with AVX2, one character at a time).

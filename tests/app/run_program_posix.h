@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs a program of the build as its user would: arguments, standard input from a text, and
 // standard output, standard error and exit status captured. The locale is C.UTF-8 so that

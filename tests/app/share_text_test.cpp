@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/share_text.h"
 
 #include <gtest/gtest.h>

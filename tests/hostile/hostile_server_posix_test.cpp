@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WebPageAccess through the libcurl layer against servers that answer as no honest server does:
 // oversized heads, floods of cookies, redirects that never end or lead elsewhere, broken framing,
 // trickles and TLS that breaks off. Every exchange must end, and end with the outputs that

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The shell completion of vidquill-cli as the shells run it.
 #   completion_test.sh bash|fish|zsh FOLDER
 # bash: the completion function driven word by word as bash calls it; fish: its own completer;

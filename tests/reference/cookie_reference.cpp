@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/reference/cookie_reference.h"
 
 #include "text/text_ops.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The cookie merge exactly as its algorithm is written: the merged list is walked for every
 // old item and the members seen for every piece. Quadratic; the fast merge is checked

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/reference/page_reference.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Literal versions of the page-reading steps: one byte or one character per loop turn.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The command line's default reading written out plainly, one character per loop turn, for the
 // fuzz target that checks the real one: share texts, the preview attribute, its character

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Routines built on the text operations, their steps written out over the literal references of
 // those operations: the oracles of the fuzz targets whose routines use them.

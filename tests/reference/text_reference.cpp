@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/reference/text_reference.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Literal, byte-at-a-time versions of the stepping text operations: one unit per loop turn,
 // written for clarity rather than speed. The fast operations of text/ must agree with them on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Bytes as the body of a C string literal, for failure messages of the tests and the fuzzers, so
 // that a reported text can be pasted into a test as it is.

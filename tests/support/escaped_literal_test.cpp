@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/escaped_literal.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Request accessors and response builders.
 #include <algorithm>
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scripted HTTP(S) servers on 127.0.0.1 (or [::1]) for tests: every accepted connection is served
 // on its own thread, every request is recorded byte for byte as it came off the wire, and shutting
 // down never waits on a sleeping or blocked handler.

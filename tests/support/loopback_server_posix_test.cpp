@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The Linux layer's test settings for one scope: the loopback servers' CA trusted and the limits
 // given. What was in force before comes back at the end, so no test leaves its limits behind.

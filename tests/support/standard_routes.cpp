@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/standard_routes.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The routes of vq-test-server, also for in-process use:
 //   /share            an HTML share page holding
 //                     <img class="video-preview" src="ORIGIN/v/clip.jpg">, so the derived video

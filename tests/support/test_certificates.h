@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Certificates made at test time, once per process: a test CA with a leaf for localhost,
 // 127.0.0.1 and ::1, leaves of the same CA with one fault each, and a second, untrusted CA with
 // the same kind of leaf.

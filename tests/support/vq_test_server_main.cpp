@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vq-test-server: the standard test routes (see standard_routes.h) on 127.0.0.1, on a free port,
 // and on request on [::1] too, until SIGTERM or SIGINT. Prints the port on standard output once
 // listening.

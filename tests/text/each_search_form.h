@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Runs a parameterised test once for each form of the searches: 16-byte vectors, and where the
 // processor has AVX2 32-byte ones, with the usual runs and with runs short enough that the

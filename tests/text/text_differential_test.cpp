@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stepping operations against their literal references on random GBK-like input: lead
 // bytes followed by ASCII letters and quotes, full-width spaces, incomplete units at the end,
 // empty texts, and starts and counts below 1 and past the end. Each form of the searches in turn.

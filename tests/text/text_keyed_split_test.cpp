@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/text_keyed_split.h"
 
 #include <gtest/gtest.h>

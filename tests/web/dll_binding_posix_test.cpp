@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On Linux the WinINet names bind to the libcurl layer.
 #include <gtest/gtest.h>
 

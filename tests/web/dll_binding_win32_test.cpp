@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DllBinding on Windows: the real wininet.dll, bound by name on first use.
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What Exchange hands to the platform, seen through the recording entry table: the request is
 // WebPageAccess's own, argument for argument; what follows the send is the exchange's.
 #include "web/exchange.h"

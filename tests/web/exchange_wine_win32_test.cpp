@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exchange through the entries bound by name from Wine's WinINet, against the loopback servers
 // of scripts/test-windows: the status and final address it asks the platform for, and how it
 // judges a body that the server cuts short. Where Wine answers otherwise than the Linux layer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exchange through the real entry table and the libcurl layer, against loopback servers.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where the platform can fail before a request is sent, and the calls that must have been made
 // by then: every handle opened is closed again, innermost first. The web access and the

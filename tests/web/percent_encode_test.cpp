@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/percent_encode.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A recording stand-in for the WinINet entry table: every call and its arguments are kept, so
 // tests can see exactly what reaches the platform. The handles it gives out are fixed values;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/url.h"
 
 #include <gtest/gtest.h>

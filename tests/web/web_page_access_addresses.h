@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Addresses whose host, port or object name is easily taken wrongly, and what must reach the
 // /echo route (tests/support) for each: the wire tests of both platforms run them against their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One WebPageAccess call whose by-reference parameters are each either supplied (holding a
 // value before the call) or left out.

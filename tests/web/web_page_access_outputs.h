@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What the web access hands back from two of the standard routes (tests/support), the same on
 // every platform: the wire tests of each run these against their own servers.

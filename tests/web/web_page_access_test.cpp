@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What WebPageAccess hands to the platform and what it makes of the answers, seen through a
 // recording entry table.
 #include "web/web_page_access.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WebPageAccess through the entries bound by name from Wine's WinINet, against the loopback
 // servers that scripts/test-windows runs on the Linux side: the cases of the Linux wire tests
 // (web_page_access_wire_posix_test.cpp) that the standard routes can show. Where Wine answers

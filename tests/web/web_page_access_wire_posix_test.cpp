@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WebPageAccess through the real entry table and the libcurl layer, against loopback servers
 // that record every request byte for byte.
 #include <gmock/gmock.h>

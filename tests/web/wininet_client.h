@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Drives a WinINet entry table as the web access does: one session, connection and request per
 // call, the body read 1024 bytes at a time, the raw header block queried at the end. The same

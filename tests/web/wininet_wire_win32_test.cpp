@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wire cases shared with the Linux layer's tests, run against Wine's WinINet through the
 // entries bound by name, and the servers that scripts/test-windows runs on the Linux side.
 #include <gtest/gtest.h>

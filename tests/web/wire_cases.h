@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The wire cases that both platforms run: the Linux layer against in-process servers, Wine's
 // WinINet against the same servers run by scripts/test-windows. Each case names what both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Ends the browser session of the platform's WinINet: the process's session cookies are gone.
 #include "web/wininet.h"

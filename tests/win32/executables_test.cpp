@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vidquill.exe and vidquill-cli.exe as built: their resources, the window in its own process,
 // and the exit code on close.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Win32 window in this process: geometry, frame style and texts read back through the Win32
 // API, the font, the result box's behaviour, and the resolve button.
 #include "app/win32/main_window.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The loopback test servers that scripts/test-windows runs on the Linux side of Wine: the plain
 // one (routes in tests/support/standard_routes.h), a second plain one that tests use as a proxy,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vq-trust-test-ca CA.pem: makes the HTTPS test server's CA a trusted root of the current Wine
 // prefix (private to the test build), so that Wine's WinINet trusts the server as the Linux layer
 // does through its test hook. (The script clears the user's roots of the prefix first, which hold

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The byte-wise scan behind the text library's searches, shared by its 16-byte and 32-byte
 // forms. Candidates are the positions whose first and last byte agree with the sought text's;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Internal helpers of the text library: unit stepping and matching shared by the stepping
 // operations. Offsets here are 0-based.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // A forward walk over the units of a text that stops only at given ASCII bytes, 16 bytes at a
 // time where SSE2 is there. For routines that take a text apart at a few marker bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/curl/curl_errors.h"
 
 #include <openssl/x509_vfy.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // libcurl's failures as the WinINet error codes that GetLastError would give.
 #include <curl/curl.h>

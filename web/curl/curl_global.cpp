@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/curl/curl_global.h"
 
 #include <array>

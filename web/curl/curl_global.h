@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Process-wide libcurl state of the layer: library initialisation, the one cookie store shared
 // by every request and the name lookups shared across threads.

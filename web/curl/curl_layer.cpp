@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/curl/curl_layer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The WinINet entries that the web access uses, supplied on libcurl for the Linux build. Each
 // function has the name, arguments and results of the WinINet entry it stands for; only the

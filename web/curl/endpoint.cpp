@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/curl/endpoint.h"
 
 #include <curl/curl.h>

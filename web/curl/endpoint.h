@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Where one hop of a request goes: scheme, host, port and the request target, and the text
 // forms libcurl is given for them.

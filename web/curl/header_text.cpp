@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/curl/header_text.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // WinINet's reading of the header text handed to a send.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/curl/peer_check.h"
 
 #include <openssl/x509.h>

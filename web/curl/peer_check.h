@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // What OpenSSL found wrong with the server's certificate chain, seen during the handshake itself.
 // libcurl's own verdict (CURLINFO_SSL_VERIFYRESULT) is not always there: on some faults the

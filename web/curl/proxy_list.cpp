@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/curl/proxy_list.h"
 
 #include "text/ascii_case.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The session's proxy list, read for plain-http requests only.
 #include <optional>

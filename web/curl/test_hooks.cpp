@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/curl/test_hooks.h"
 
 #include <mutex>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Test-only settings of the layer: a CA file trusted instead of the system store, and shorter
 // timeouts. Never taken from the environment or any user setting.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/curl/transfer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One hop of a request on a libcurl easy handle driven by the thread's multi handle
 // (TransferPool), so that the hop may reuse a connection that an earlier one left open: started,

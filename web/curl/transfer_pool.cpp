@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "web/curl/transfer_pool.h"
 
 #include "web/curl/curl_global.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // One long-lived libcurl multi handle per thread: its connection pool, name cache and CA store
 // cache outlive a request, so that requests one after another reuse connections and load a

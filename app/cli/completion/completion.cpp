@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/cli/completion/completion.h"
 
 #include <algorithm>

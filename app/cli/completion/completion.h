@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // Shell completion for bash, zsh and fish, written from the option definitions of the command
 // line (CLI::App), so that no option is listed by hand a second time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vq-completion FOLDER: writes the shell completion of vidquill-cli into FOLDER, as
 // bash/vidquill-cli, zsh/_vidquill-cli and fish/vidquill-cli.fish.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choice of language and the compiled-in catalogue.
 #include "app/cli/catalogue.h"
 

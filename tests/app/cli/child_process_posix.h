@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // vidquill-cli started in the background, for tests that act on it while it runs (signals) or
 // give it a standard output of their own (/dev/full, a closed descriptor, a pipe). The signals

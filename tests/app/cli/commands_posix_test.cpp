@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command word of `vidquill-cli`: help, version and the usage errors before any command runs.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

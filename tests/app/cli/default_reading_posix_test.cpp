@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line's default reading against pages shaped like real ones, on the wire: what the
 // server is asked for, what is printed, and that --exact still gives what the window gives.
 #include <gtest/gtest.h>

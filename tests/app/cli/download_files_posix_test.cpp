@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What fetch -o and get leave on disk: continuing a kept part (-c), the final move failing, a
 // full file system, symbolic links; and standard output: the body alone with -o -, a failed
 // write for every command, a closed pipe.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `vidquill-cli fetch` run as a program against a loopback server.
 #include <fcntl.h>
 #include <gmock/gmock.h>

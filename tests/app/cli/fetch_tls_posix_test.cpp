@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What `vidquill-cli fetch` says for each kind of bad server certificate. The program trusts the
 // system store alone, so it runs in a private mount namespace whose store holds the test CA: the
 // faults it then meets are the certificates' own, not an unknown authority.

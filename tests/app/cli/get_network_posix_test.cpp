@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `vidquill-cli get` on the network: retries of the video, an expired video address, several
 // videos at once, the same name twice, the video's time limits and the progress of each
 // download, run as a program against a loopback server.

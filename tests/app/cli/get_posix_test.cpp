@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `vidquill-cli get` run as a program against a loopback server, in a folder of its own.
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signals sent to a real vidquill-cli while a body is held up mid-way by the server: what the
 // program says, how it ends, and what is on disk afterwards, byte for byte.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The language of vidquill-cli: the same failures, with the same exit statuses, in Chinese under
 // a Chinese locale and in English under C; what scripts read stays English.
 #include <gmock/gmock.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One source for the options: every command and option of the command line is in the manual
 // pages of every language (in its command's section) and in the README.
 #include <gtest/gtest.h>

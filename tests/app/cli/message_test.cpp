@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Messages put together from patterns, and the exit statuses of the platform's errors.
 #include "app/cli/message.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The limits that keep resolve and fetch from hanging or growing without end, and their
 // retries, run as programs against a loopback server.
 #include <gtest/gtest.h>

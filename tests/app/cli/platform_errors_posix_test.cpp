@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table from an exchange's outcome to words and exit status, row by row on the wire: each
 // server below brings about one platform code at one stage, through the Linux layer.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which failures are tried again, after what wait, and the sizes and times the network options
 // read and print.
 #include "app/cli/retry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text in a terminal's columns: widths and line breaks, in English and in Chinese.
 #include "app/cli/text_columns.h"
 

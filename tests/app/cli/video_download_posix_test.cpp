@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // get's download step on the wire, in process: the Referer line of the video's request.
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The resolve button against a real server on loopback.
 #include <gtest/gtest.h>
 

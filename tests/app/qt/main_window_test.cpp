@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/qt/main_window.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The environment of the Qt test program: one QApplication for all its tests.
 #include <gtest/gtest.h>
 

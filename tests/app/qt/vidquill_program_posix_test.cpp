@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window program itself, started as a user starts it.
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/qt/window_icon.h"
 
 #include <gtest/gtest.h>

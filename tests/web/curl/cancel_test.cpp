@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A request handle closed from another thread while a send or read waits on it: that call ends
 // at once with the cancellation code, and nothing is touched after it is gone.
 #include <gtest/gtest.h>

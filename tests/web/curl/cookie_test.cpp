@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one in-process cookie store, and INTERNET_FLAG_NO_COOKIES.
 #include <gtest/gtest.h>
 

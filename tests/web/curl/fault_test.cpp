@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Failures on the way to a response: the send fails with WinINet's code and nothing hangs.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Handles: kinds, lifetimes, lazy connect, the per-thread error code.
 #include <gtest/gtest.h>
 

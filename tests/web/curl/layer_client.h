@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 // The shared WinINet test client, with what the layer's own tests add: requests opened on the
 // layer directly, calls aimed at a loopback server, and the layer's test settings.

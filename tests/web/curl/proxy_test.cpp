@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The session's proxy list: used for plain http only, never for loopback hosts, never taken
 // from the environment.
 #include <gtest/gtest.h>

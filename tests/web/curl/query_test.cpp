@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The status and address queries and the connect timeout option.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

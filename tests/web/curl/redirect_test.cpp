@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Redirects as the layer follows them itself.
 #include <gtest/gtest.h>
 

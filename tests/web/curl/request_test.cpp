@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the layer puts on the wire for a request, beyond the cases shared with the tests under
 // Wine (wire_cases.h): large bodies, framing lines, referrer and accept types, object names.
 #include <gtest/gtest.h>

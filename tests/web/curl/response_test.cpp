@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the layer hands back of a response: the raw header block and the body.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Connections kept alive across calls, each with its own session handles: reused only where the
 // exchange before ended cleanly on a connection that stays open, for the same server and proxy,
 // with every request's own cookies and every host name's own certificate check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The body streams: the layer holds only a small part of it while the reader does not read.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A few thousand HTTPS calls on several threads against one loopback server, some of them on
 // connections the server ends: every one is answered. Many threads setting, replacing, deleting
 // and sending cookies through the one store at once, over HTTP and HTTPS.

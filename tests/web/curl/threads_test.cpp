@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calls on several threads at once, each with its own session handles; one cookie store for all
 // of them; a request used on a thread other than the one that opened it.
 #include <gtest/gtest.h>

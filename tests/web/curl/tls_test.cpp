@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // https: chosen by INTERNET_FLAG_SECURE alone, always verified.
 #include <gtest/gtest.h>
 

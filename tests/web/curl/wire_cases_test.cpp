@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wire cases shared with the tests under Wine, run against the layer.
 #include "tests/web/wire_cases.h"
 
