@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "app/gbk_convert.h"
@@ -95,8 +97,11 @@ FollowedExchange ExchangeFollowingRedirects(
       const auto left =
           std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now())
               .count();
-      const auto limit = std::clamp<long long>(left, 1, maxTimeMs != 0 ? maxTimeMs : left);
-      request.maxTimeMs = static_cast<std::uint32_t>(std::max<long long>(limit, 1));
+      // At least 1 ms once the deadline has passed (0 would mean no limit at all).
+      long long limit = std::max<long long>(left, 1);
+      if (maxTimeMs != 0) limit = std::min<long long>(limit, maxTimeMs);
+      request.maxTimeMs = static_cast<std::uint32_t>(
+          std::min<long long>(limit, std::numeric_limits<std::uint32_t>::max()));
     }
     if (!ownHeaders && result.hops.size() > 1) request.headers = "Referer: " + first.sent;
     bool redirect = false;

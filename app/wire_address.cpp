@@ -104,6 +104,7 @@ WireAddress Authority(std::string_view authority, int defaultPort) {
     port = host.substr(colon + 1);
     host = host.substr(0, colon);
   }
+  if (host.empty()) return Refused(AddressRefusal::kNoHost);
   if (HasHighByte(host)) return Refused(AddressRefusal::kNonAsciiHost);
   if (!IsHostName(host)) return Refused(AddressRefusal::kBadHost, host);
   WireAddress out;

@@ -17,6 +17,7 @@ enum class AddressRefusal {
   kLineBreak,       // CR or LF anywhere in it
   kScheme,          // a scheme other than http and https
   kUserInfo,        // a user name or password before the host
+  kNoHost,          // nothing between "//" and the path (http:///x)
   kNonAsciiHost,    // a host name with a byte of 0x80 or more
   kBadHost,         // a host with a blank, a control or a character no host name holds
   kPortNotNumber,   // a port with anything but digits (a sign, a blank)

@@ -13,6 +13,8 @@ Message RefusalNote(const WireAddress& refused) {
       return Msg(" (%1 is not supported: only http:// and https://)", Gbk(refused.refused));
     case AddressRefusal::kUserInfo:
       return Msg(" (user names and passwords in addresses are not supported)");
+    case AddressRefusal::kNoHost:
+      return Msg(" (no host name in the address)");
     case AddressRefusal::kNonAsciiHost:
       return Msg(" (non-ASCII host names are not supported)");
     case AddressRefusal::kBadHost:

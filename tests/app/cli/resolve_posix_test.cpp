@@ -75,7 +75,7 @@ TEST_F(CliResolveTest, EachReasonOfAFailure) {
   };
   const Case cases[] = {
       {closed, "cannot download: " + closed + " (cannot connect, error 12029)", 7},
-      {"", "cannot download:  (host name not resolved, error 12007)", 6},
+      {"", "cannot download:  (no host name in the address)", 3},
       {"http://127.0.0.1:70000/share",
        "cannot download: http://127.0.0.1:70000/share (port 70000 out of range)", 3},
       // This process trusts only the system's authorities, not the tests' own.
