@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Ends a request when its time is up, or when its body comes in too slowly, by closing its handle
-// from a thread of its own, the platform's documented way to cancel a blocking call on that
-// handle. The platform has no low-speed option, so the rule is judged here, the same everywhere.
+// from another thread, the platform's documented way to cancel a blocking call on that handle.
+// One thread watches every request of the process: a thread started for each request cost more
+// than a whole exchange on loopback. The platform has no low-speed option, so the rule is judged
+// here, the same everywhere.
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
+#include <deque>
 #include <optional>
-#include <thread>
+#include <utility>
 
 #include "web/wininet_entries.h"
 
@@ -40,14 +41,20 @@ class RequestWatchdog {
   Fired Finish();
 
  private:
-  void Watch(const WinInetEntries& api, wininet::HINTERNET request, WatchRules rules);
+  friend class WatchingThread;
+  using Clock = std::chrono::steady_clock;
 
+  // All below but the constants is guarded by the watching thread's lock.
+  const WinInetEntries& api_;
+  const wininet::HINTERNET request_;
+  const WatchRules rules_;
   const std::atomic<std::uint64_t>& received_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool finished_ = false;
-  Fired fired_ = Fired::kNo;  // written by the watching thread, read after joining it
-  std::thread thread_;
+  // Counts at past moments, the oldest at or just before the window's start once one has passed.
+  std::deque<std::pair<Clock::time_point, std::uint64_t>> samples_;
+  Clock::time_point next_;  // when the rules are judged again
+  bool watched_ = false;    // among the watching thread's requests
+  bool closing_ = false;    // its handle being closed, outside the lock
+  Fired fired_ = Fired::kNo;
 };
 
 }  // namespace vq

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/loopback_server.h"
@@ -176,6 +178,52 @@ TEST_F(ExchangeWire, MaxTimeEndsAServerThatStallsBeforeOrInsideTheBody) {
     EXPECT_EQ(f.outcome.error, wininet::ERROR_INTERNET_OPERATION_CANCELLED);
     EXPECT_EQ(f.outcome.responded, headFirst);
     EXPECT_EQ(f.body, headFirst ? "ab" : "");
+  }
+}
+
+// Requests under way at once are each ended at their own time, a sooner deadline that comes
+// after a later one included, while those that finish in time are left alone.
+TEST_F(ExchangeWire, EachOfManyRequestsAtOnceEndsAtItsOwnDeadline) {
+  LoopbackServer stalling(test::Tls::kNone, [](Connection& connection) {
+    connection.ReadRequest();
+    connection.Sleep(30s);
+  });
+  struct Run {
+    std::string url;
+    std::uint32_t maxTimeMs;
+    bool cancelled;
+    std::chrono::milliseconds atMost;  // well before the next later deadline
+  };
+  const std::vector<Run> runs = {
+      {stalling.Url("/"), 3000, true, 10s},       {stalling.Url("/"), 400, true, 2500ms},
+      {server_.Url("/share"), 10000, false, 10s}, {stalling.Url("/"), 1000, true, 2500ms},
+      {server_.Url("/share"), 10000, false, 10s},
+  };
+  std::vector<std::optional<Fetched>> fetched(runs.size());
+  std::vector<std::chrono::steady_clock::duration> took(runs.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    threads.emplace_back([&, i] {
+      ExchangeRequest request;
+      request.url = runs[i].url;
+      request.maxTimeMs = runs[i].maxTimeMs;
+      const auto started = std::chrono::steady_clock::now();
+      fetched[i] = Fetch(request);
+      took[i] = std::chrono::steady_clock::now() - started;
+    });
+    // Each registered before the next, so the 400 ms one comes after the 3 s one.
+    std::this_thread::sleep_for(50ms);
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(runs[i].maxTimeMs);
+    ASSERT_TRUE(fetched[i]);
+    EXPECT_EQ(fetched[i]->outcome.cancelled, runs[i].cancelled);
+    EXPECT_EQ(fetched[i]->outcome.complete, !runs[i].cancelled);
+    if (runs[i].cancelled) {
+      EXPECT_GE(took[i], std::chrono::milliseconds(runs[i].maxTimeMs));
+    }
+    EXPECT_LT(took[i], runs[i].atMost);
   }
 }
 
