@@ -43,9 +43,10 @@ constexpr char Bits(unsigned bits) { return static_cast<char>(bits); }
 #define VQ_TABLE(...) _mm256_setr_epi8(__VA_ARGS__, __VA_ARGS__)
 
 // Nonzero at each byte of cur that makes an ill-formed pair with the byte before it, or that is or
-// is not a continuation byte against what the bytes two and three back ask for; prev holds the
-// 32 bytes before cur.
-__attribute__((target("avx2"), always_inline)) inline __m256i Errors(__m256i cur, __m256i prev) {
+// is not a continuation byte against what the bytes two and three back ask for; prevK holds the
+// 32 bytes K places before cur's.
+__attribute__((target("avx2"), always_inline)) inline __m256i Errors(__m256i cur, __m256i prev1,
+                                                                     __m256i prev2, __m256i prev3) {
   constexpr unsigned kCarry = kTooShort | kTooLong | kTwoConts;
   const __m256i byte1High = VQ_TABLE(
       kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
@@ -68,10 +69,6 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Errors(__m256i cur
       Bits(kTooLong | kTwoConts | kSurrogate | kTooLarge | kOverlong2), kAsciiOrLead, kAsciiOrLead,
       kAsciiOrLead, kAsciiOrLead);
   const __m256i nibble = _mm256_set1_epi8(0x0F);
-  const __m256i joined = _mm256_permute2x128_si256(prev, cur, 0x21);
-  const __m256i prev1 = _mm256_alignr_epi8(cur, joined, 15);
-  const __m256i prev2 = _mm256_alignr_epi8(cur, joined, 14);
-  const __m256i prev3 = _mm256_alignr_epi8(cur, joined, 13);
   const __m256i special = _mm256_and_si256(
       _mm256_and_si256(
           _mm256_shuffle_epi8(byte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble)),
@@ -84,6 +81,22 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Errors(__m256i cur
   return _mm256_xor_si256(special, must23);
 }
 #undef VQ_TABLE
+
+// The same, the bytes before cur taken from prev, the 32 bytes before it in a register.
+__attribute__((target("avx2"), always_inline)) inline __m256i Errors(__m256i cur, __m256i prev) {
+  const __m256i joined = _mm256_permute2x128_si256(prev, cur, 0x21);
+  return Errors(cur, _mm256_alignr_epi8(cur, joined, 15), _mm256_alignr_epi8(cur, joined, 14),
+                _mm256_alignr_epi8(cur, joined, 13));
+}
+
+// The same for the 32 bytes at p, with at least 3 readable bytes before them: the bytes before
+// each are loaded again, from the cache, which costs less than moving them across lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i ErrorsAt(const unsigned char* p,
+                                                                       __m256i cur) {
+  return Errors(cur, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 1)),
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 2)),
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p - 3)));
+}
 
 // Nonzero where a sequence that the last bytes of prev open goes on past it.
 __attribute__((target("avx2"), always_inline)) inline __m256i Open(__m256i prev) {
@@ -141,7 +154,8 @@ __attribute__((target("avx2"))) void ReadUtf8Avx2(const unsigned char* d, std::s
     if (!other || _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(a, b), zero)) != 0) {
       break;
     }
-    errors = _mm256_or_si256(errors, _mm256_or_si256(Errors(a, prev), Errors(b, a)));
+    const __m256i errorsA = at >= 3 ? ErrorsAt(d + at, a) : Errors(a, prev);
+    errors = _mm256_or_si256(errors, _mm256_or_si256(errorsA, ErrorsAt(d + at + 32, b)));
     high = _mm256_or_si256(high, _mm256_or_si256(a, b));
     open = Open(b);
     prev = b;
