@@ -109,8 +109,11 @@ LockedFile::Open LockedFile::Create(const std::string& name, std::uint64_t keep,
     return Open::kFailed;
   }
   if (mode != 0) fchmod(fd, mode);
+  // Cut only what is past the bytes to keep: ext4 writes a file truncated to nothing out to disk
+  // when it is closed, which held a 1 GiB download for a third of a second at its end.
+  const bool longer = static_cast<std::uint64_t>(info.st_size) > keep;
   if (static_cast<std::uint64_t>(info.st_size) < keep ||
-      ftruncate(fd, static_cast<off_t>(keep)) != 0 ||
+      (longer && ftruncate(fd, static_cast<off_t>(keep)) != 0) ||
       lseek(fd, static_cast<off_t>(keep), SEEK_SET) < 0) {
     error = static_cast<std::uint64_t>(info.st_size) < keep
                 ? Reason(TrMark("shorter than the bytes to keep"))
