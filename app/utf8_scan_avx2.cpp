@@ -69,7 +69,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Errors(__m256i cur
       Bits(kTooLong | kTwoConts | kSurrogate | kTooLarge | kOverlong2), kAsciiOrLead, kAsciiOrLead,
       kAsciiOrLead, kAsciiOrLead);
   const __m256i nibble = _mm256_set1_epi8(0x0F);
-  const __m256i special = _mm256_and_si256(
+  const __m256i pairFaults = _mm256_and_si256(
       _mm256_and_si256(
           _mm256_shuffle_epi8(byte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble)),
           _mm256_shuffle_epi8(byte1Low, _mm256_and_si256(prev1, nibble))),
@@ -78,7 +78,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i Errors(__m256i cur
   const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8(0xF0 - 0x80));
   const __m256i must23 =
       _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
-  return _mm256_xor_si256(special, must23);
+  return _mm256_xor_si256(pairFaults, must23);
 }
 #undef VQ_TABLE
 

@@ -14,6 +14,7 @@
 #include "text/text_ops.h"
 #include "web/default_user_agent.h"
 #include "web/request_watchdog.h"
+#include "web/response_header_scan.h"
 #include "web/url.h"
 #include "web/wininet.h"
 
@@ -109,31 +110,24 @@ std::string QueryAddress(const WinInetEntries& api, HINTERNET request) {
 std::optional<std::uint64_t> StatedLength(std::string_view block, std::uint32_t status) {
   if (status == 204 || status == 304 || (status >= 100 && status < 200)) return std::nullopt;
   std::optional<std::uint64_t> length;
-  std::size_t start = block.find("\r\n");
-  while (start != std::string_view::npos && start + 2 < block.size()) {
-    start += 2;
-    const std::size_t end = std::min(block.find("\r\n", start), block.size());
-    const std::string_view line = block.substr(start, end - start);
-    start = end;
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos) continue;
-    std::string_view name = line.substr(0, colon);
-    std::string_view value = line.substr(colon + 1);
+  bool stated = true;  // no Transfer-Encoding, and the lengths plain numbers that agree
+  ForEachHeaderField(block, [&](std::string_view name, std::string_view value) {
     while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
       value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-    if (EqualsIgnoringAsciiCase(name, "Transfer-Encoding")) return std::nullopt;
-    if (!EqualsIgnoringAsciiCase(name, "Content-Length")) continue;
+    if (EqualsIgnoringAsciiCase(name, "Transfer-Encoding")) return stated = false;
+    if (!EqualsIgnoringAsciiCase(name, "Content-Length")) return true;
     if (value.empty() || value.size() > 19 ||
         value.find_first_not_of("0123456789") != std::string_view::npos)
-      return std::nullopt;
+      return stated = false;
     std::uint64_t number = 0;
     for (const char c : value) number = number * 10 + static_cast<std::uint64_t>(c - '0');
-    if (length && *length != number) return std::nullopt;
+    if (length && *length != number) return stated = false;
     length = number;
-  }
-  return length;
+    return true;
+  });
+  return stated ? length : std::nullopt;
 }
 
 // WebPageAccess's reads: a fresh zeroed 1024-byte buffer each time; only a count of 0 ends them.

@@ -48,19 +48,13 @@ void ScanResponseHeaders(std::string_view block, TextValue& responseCookies,
 }
 
 std::optional<std::string_view> FirstHeaderValue(std::string_view block, std::string_view name) {
-  std::size_t start = block.find("\r\n");
-  while (start != std::string_view::npos && start + 2 < block.size()) {
-    start += 2;
-    const std::size_t end = std::min(block.find("\r\n", start), block.size());
-    const std::string_view line = block.substr(start, end - start);
-    start = end;
-    const std::size_t colon = line.find(':');
-    if (colon != std::string_view::npos &&
-        EqualsIgnoringAsciiCase(WithoutBlanks(line.substr(0, colon)), name)) {
-      return WithoutBlanks(line.substr(colon + 1));
-    }
-  }
-  return std::nullopt;
+  std::optional<std::string_view> found;
+  ForEachHeaderField(block, [&](std::string_view fieldName, std::string_view value) {
+    if (!EqualsIgnoringAsciiCase(WithoutBlanks(fieldName), name)) return true;
+    found = WithoutBlanks(value);
+    return false;
+  });
+  return found;
 }
 
 }  // namespace vq

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -111,13 +112,14 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
   return result;
 }
 
-// Runs the program in folder with standard error on a terminal of its own (columns wide, when
-// given), standard input and output on /dev/null; what it wrote to the terminal. term, when
-// given, is the TERM it sees.
-inline std::string StandardErrorOnATerminal(const std::string& program,
-                                            const std::vector<std::string>& args,
-                                            const std::string& folder, unsigned short columns = 0,
-                                            const std::string& term = {}) {
+// Runs the program with standard error, and standard output too when output, on a terminal of
+// its own (columns wide, when given), the other descriptors on /dev/null, in folder when given,
+// with env as its whole environment; what it wrote to the terminal, line ends as the terminal
+// shows them ("\r\n").
+inline std::string WrittenToATerminal(const std::string& program,
+                                      const std::vector<std::string>& args,
+                                      const std::string& folder, unsigned short columns,
+                                      std::vector<std::string> env, bool output) {
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no terminal";
   const std::string slave = ptsname(master);
@@ -134,18 +136,23 @@ inline std::string StandardErrorOnATerminal(const std::string& program,
   std::vector<char*> argv;
   for (std::string& arg : argText) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  std::string locale = "LC_ALL=C.UTF-8";
-  std::string termEntry = "TERM=" + term;
-  char* env[] = {locale.data(), term.empty() ? nullptr : termEntry.data(), nullptr};
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (output) {
+    posix_spawn_file_actions_addopen(&actions, 1, slave.c_str(), O_RDWR | O_NOCTTY, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, 2, slave.c_str(), O_RDWR | O_NOCTTY, 0);
   posix_spawn_file_actions_addclose(&actions, master);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   pid_t pid = 0;
-  const bool spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env) == 0;
+  const bool spawned =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
   posix_spawn_file_actions_destroy(&actions);
   std::string written;
   if (spawned) {
@@ -160,51 +167,25 @@ inline std::string StandardErrorOnATerminal(const std::string& program,
   return written;
 }
 
+// Runs the program in folder with standard error on a terminal of its own (columns wide, when
+// given), standard input and output on /dev/null; what it wrote to the terminal. term, when
+// given, is the TERM it sees.
+inline std::string StandardErrorOnATerminal(const std::string& program,
+                                            const std::vector<std::string>& args,
+                                            const std::string& folder, unsigned short columns = 0,
+                                            const std::string& term = {}) {
+  std::vector<std::string> env{"LC_ALL=C.UTF-8"};
+  if (!term.empty()) env.push_back("TERM=" + term);
+  return WrittenToATerminal(program, args, folder, columns, env, false);
+}
+
 // Runs the program with standard output on a terminal of the given width (standard error too),
 // in the locale given; what it wrote there, line ends as the terminal shows them ("\r\n").
 inline std::string StandardOutputOnATerminal(const std::string& program,
                                              const std::vector<std::string>& args,
                                              unsigned short columns,
                                              std::vector<std::string> locale) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "no terminal";
-  const std::string slave = ptsname(master);
-  {
-    const int opened = open(slave.c_str(), O_RDWR | O_NOCTTY);
-    winsize size{};
-    size.ws_col = columns;
-    size.ws_row = 24;
-    ioctl(opened, TIOCSWINSZ, &size);
-    close(opened);
-  }
-  std::vector<std::string> argText{program};
-  argText.insert(argText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argText) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  std::vector<char*> env;
-  for (std::string& entry : locale) env.push_back(entry.data());
-  env.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, slave.c_str(), O_RDWR | O_NOCTTY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, slave.c_str(), O_RDWR | O_NOCTTY, 0);
-  posix_spawn_file_actions_addclose(&actions, master);
-  pid_t pid = 0;
-  const bool spawned =
-      posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), env.data()) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  std::string written;
-  if (spawned) {
-    char buffer[4096];
-    ssize_t count = 0;
-    while ((count = read(master, buffer, sizeof buffer)) > 0) written.append(buffer, count);
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }
-  close(master);
-  return written;
+  return WrittenToATerminal(program, args, {}, columns, std::move(locale), true);
 }
 
 }  // namespace vq::test

@@ -265,10 +265,10 @@ inline std::string WirePathAndQuery(std::string_view rest, bool utf8, bool gbkQu
         if (converted != "?") character = converted;
       }
     }
-    const std::string_view special = inQuery ? "\"<>'" : "\"<>`{}";
+    const std::string_view marked = inQuery ? "\"<>'" : "\"<>`{}";
     for (const char byte : character) {
       const auto b = static_cast<unsigned char>(byte);
-      const bool escape = b <= 32 || b >= 127 || special.find(byte) != std::string_view::npos;
+      const bool escape = b <= 32 || b >= 127 || marked.find(byte) != std::string_view::npos;
       out += escape ? Hex(b) : std::string(1, byte);
     }
     i += length;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 namespace vq::cli {
 namespace {
@@ -52,21 +53,12 @@ std::string FishQuoted(const std::string& text) {
   return out + "'";
 }
 
-// A description inside the brackets of a zsh option spec, which end at an unescaped ']'.
-std::string ZshBracketed(const std::string& text) {
+// text with a backslash before each of marks and each backslash: in a zsh _arguments entry the
+// description in brackets ends at an unescaped ']', the value's name at an unescaped ':'.
+std::string ZshEscaped(const std::string& text, std::string_view marks) {
   std::string out;
   for (char c : text) {
-    if (c == '[' || c == ']' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out;
-}
-
-// The value's name as the message of a zsh option spec, whose parts ':' separates.
-std::string ZshMessage(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == ':' || c == '\\') out += '\\';
+    if (c == '\\' || marks.find(c) != std::string_view::npos) out += '\\';
     out += c;
   }
   return out;
@@ -97,8 +89,8 @@ std::vector<std::string> Names(const std::vector<CompletionOption>& options, boo
   return names;
 }
 
-std::string ZshOptionSpecs(const std::vector<CompletionOption>& options, const char* indent) {
-  std::string specs;
+std::string ZshOptionEntries(const std::vector<CompletionOption>& options, const char* indent) {
+  std::string entries;
   for (const CompletionOption& option : options) {
     const bool value = !option.valueName.empty();
     std::string names;
@@ -107,19 +99,19 @@ std::string ZshOptionSpecs(const std::vector<CompletionOption>& options, const c
       const char* mark = !value ? "" : name.rfind("--", 0) == 0 ? "=" : "+";
       names += (names.empty() ? "" : ",") + Word(name) + mark;
     }
-    std::string spec;
+    std::string entry;
     if (option.repeatable) {
-      spec = "'*'";
+      entry = "'*'";
     } else if (option.names.size() > 1) {
-      spec = "'(" + Joined(option.names) + ")'";
+      entry = "'(" + Joined(option.names) + ")'";
     }
-    spec += option.names.size() > 1 ? "{" + names + "}" : names;
-    std::string rest = "[" + ZshBracketed(FirstLine(option.description)) + "]";
+    entry += option.names.size() > 1 ? "{" + names + "}" : names;
+    std::string rest = "[" + ZshEscaped(FirstLine(option.description), "[]") + "]";
     if (value)
-      rest += ":" + ZshMessage(option.valueName) + ":" + (TakesFiles(option) ? "_files" : "");
-    specs += std::string(indent) + spec + SingleQuoted(rest) + " \\\n";
+      rest += ":" + ZshEscaped(option.valueName, ":") + ":" + (TakesFiles(option) ? "_files" : "");
+    entries += std::string(indent) + entry + SingleQuoted(rest) + " \\\n";
   }
-  return specs;
+  return entries;
 }
 
 }  // namespace
@@ -211,7 +203,7 @@ std::string ZshCompletion(const CommandLineShape& shape) {
   out += "  local curcontext=$curcontext state line ret=1\n";
   out += "  typeset -A opt_args\n";
   out += "  _arguments -C \\\n";
-  out += ZshOptionSpecs(shape.options, "    ");
+  out += ZshOptionEntries(shape.options, "    ");
   out += "    '1: :->command' \\\n";
   out += "    '*:: :->argument' && ret=0\n";
   out += "  case $state in\n";
@@ -228,7 +220,7 @@ std::string ZshCompletion(const CommandLineShape& shape) {
   for (const CompletionCommand& command : shape.commands) {
     out += "        " + command.name + ")\n";
     out += "          _arguments \\\n";
-    out += ZshOptionSpecs(command.options, "            ");
+    out += ZshOptionEntries(command.options, "            ");
     // Texts and addresses: nothing to offer, and no message that would keep an option from
     // being completed.
     out += "            '*: :_nothing' && ret=0 ;;\n";
